@@ -1,0 +1,35 @@
+// One or more lines of text in a TTF font. Family names ("Arial Rounded MT Bold",
+// "Helvetica Neue") resolve through the font cache to installed fonts. "\n" breaks lines;
+// lines are centred. The text is rendered once per text, font or size change, in white, and
+// tinted by the node colour when drawn.
+#pragma once
+
+#include <string>
+
+#include "engine/nodes/Sprite.h"
+
+namespace engine {
+
+class Label : public Sprite {
+public:
+    /// `fontSize` in design points.
+    static Ptr<Label> create(const std::string& text, const std::string& fontName, float fontSize);
+    const char* typeName() const override { return "Label"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return fontName_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+
+protected:
+    Label() = default;
+    void render();
+
+    std::string text_;
+    std::string fontName_;
+    float fontSize_ = 12;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// A picture in video memory, uploaded lazily from a pixel source (a file or rendered text) so
+// that it can be rebuilt after the render device is lost.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    /// Produces the pixels anew (owned by the caller), or null on failure.
+    using PixelSource = std::function<SDL_Surface*()>;
+
+    /// Takes ownership of `pixels` (the first upload uses them); `source` rebuilds them later.
+    static Ptr<Texture2D> create(SDL_Surface* pixels, PixelSource source, float contentScale);
+    ~Texture2D() override;
+
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    /// Size in design points: pixels divided by the content scale factor.
+    Size contentSize() const { return contentSize_; }
+
+    /// The device texture for `renderer`, uploading the pixels first when needed.
+    SDL_Texture* handleFor(SDL_Renderer* renderer);
+    /// Forgets the device texture; the next draw rebuilds it from the source.
+    void invalidate();
+
+private:
+    Texture2D() = default;
+
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    Size contentSize_;
+    SDL_Surface* pending_ = nullptr;
+    PixelSource source_;
+    SDL_Texture* handle_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// Pictures by file: each resolved path is loaded once and shared. A missing or corrupt file
+// logs one line and yields no texture (an empty sprite).
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    /// The picture named by a content-relative path, or null when it cannot be loaded.
+    Ptr<Texture2D> addImage(const std::string& file);
+    /// Keeps a texture made elsewhere (rendered text) so reloadAll rebuilds it too.
+    void track(Texture2D* texture);
+    /// Drops every device texture; each is rebuilt from its file or source on its next draw.
+    void reloadAll();
+    /// Forgets textures no node uses any more.
+    void removeUnused();
+    void clear();
+    size_t size() const { return byPath_.size(); }
+
+private:
+    std::unordered_map<std::string, Ptr<Texture2D>> byPath_;  // resolved path -> texture
+    std::unordered_map<std::string, bool> failed_;            // logged once
+    std::vector<Texture2D*> tracked_;
+};
+
+}  // namespace engine
