@@ -1,0 +1,645 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/core/Log.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/SdlRenderer.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 255;
+    bool operator==(const Rgba&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+    return out << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+
+constexpr Rgba kRed{255, 0, 0};
+constexpr Rgba kGreen{0, 255, 0};
+constexpr Rgba kBlue{0, 0, 255};
+constexpr Rgba kWhite{255, 255, 255};
+constexpr Rgba kBlack{0, 0, 0};
+
+/// Writes a w × h PNG whose pixel (x, y) (y down) is `colorAt(x, y)`.
+void writePicture(const fs::path& path, int w, int h, const std::function<Rgba(int, int)>& colorAt) {
+    fs::create_directories(path.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgba c = colorAt(x, y);
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = static_cast<uint8_t>(c.r);
+            p[1] = static_cast<uint8_t>(c.g);
+            p[2] = static_cast<uint8_t>(c.b);
+            p[3] = static_cast<uint8_t>(c.a);
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+void writeSolid(const fs::path& path, int w, int h, Rgba color) {
+    writePicture(path, w, h, [color](int, int) { return color; });
+}
+
+SDL_Surface* solidSurface(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    return s;
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Rgba pixelAt(SdlRenderer& renderer, int x, int y) {
+    uint8_t p[4] = {};
+    SDL_Rect one{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer.sdlRenderer(), &one, SDL_PIXELFORMAT_RGBA32, p, 4), 0);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void expectNear(Rgba actual, Rgba expected, int tolerance, const std::string& where) {
+    EXPECT_LE(std::abs(actual.r - expected.r), tolerance) << where << ": " << actual << " vs " << expected;
+    EXPECT_LE(std::abs(actual.g - expected.g), tolerance) << where << ": " << actual << " vs " << expected;
+    EXPECT_LE(std::abs(actual.b - expected.b), tolerance) << where << ": " << actual << " vs " << expected;
+}
+
+/// Horizontal extent [first, last] of white-ish pixels in rows [top, bottom), or {-1, -1}.
+std::pair<int, int> litColumns(SdlRenderer& renderer, int top, int bottom) {
+    SDL_RenderFlush(renderer.sdlRenderer());
+    const SDL_Surface* s = renderer.offscreenSurface();
+    int first = -1, last = -1;
+    for (int y = std::max(top, 0); y < std::min(bottom, s->h); ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const uint8_t* p = row + x * 4;
+            if (p[0] > 128 && p[1] > 128 && p[2] > 128) {
+                if (first < 0) first = x;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+}  // namespace
+
+class RenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        char pattern[] = "/tmp/render-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        FileUtils& files = FileUtils::instance();
+        files.setContentRoot(dir.string());
+        files.setSearchPaths({});
+        files.setMissingFileHandler([this](const std::string& name) { missing.push_back(name); });
+        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+
+    void TearDown() override {
+        Director::instance().setRenderer(nullptr);
+        renderer.reset();
+        EngineTest::TearDown();
+        setLogSink({});
+        FileUtils& files = FileUtils::instance();
+        files.setMissingFileHandler(nullptr);
+        files.setSearchPaths({});
+        files.setContentRoot(".");
+        fs::remove_all(dir);
+    }
+
+    /// An offscreen frame of w × h pixels over the 1024 × 768 design space.
+    SdlRenderer& useOffscreen(int w, int h) {
+        renderer = SdlRenderer::createOffscreen(w, h);
+        EXPECT_NE(renderer, nullptr);
+        Director& director = Director::instance();
+        director.getOpenGLView()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        director.getOpenGLView()->setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+        director.setRenderer(renderer.get());
+        return *renderer;
+    }
+
+    Ptr<Sprite> addSprite(const std::string& file, Vec2 position) {
+        Ptr<Sprite> sprite = Sprite::create(file);
+        sprite->setPosition(position);
+        scene->addChild(sprite);
+        return sprite;
+    }
+
+    fs::path dir;
+    std::vector<std::string> missing;
+    std::vector<std::string> logLines;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+// --- texture cache ------------------------------------------------------------------------------
+
+TEST_F(RenderTest, PicturesLoadOncePerResolvedPathAndAreShared) {
+    writeSolid(dir / "hd/ball.png", 8, 4, kRed);
+    FileUtils::instance().setSearchPaths({"hd"});
+    TextureCache& cache = Director::instance().textureCache();
+
+    Ptr<Sprite> a = Sprite::create("ball.png");
+    Ptr<Sprite> b = Sprite::create("ball.png");
+    // Another name for the same file is the same picture.
+    Ptr<Sprite> c = Sprite::create("hd/ball.png");
+    ASSERT_NE(a->getTexture(), nullptr);
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(a->getTexture(), c->getTexture());
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(a->fileName(), "ball.png");
+    EXPECT_EQ(c->fileName(), "hd/ball.png");
+    EXPECT_EQ(a->getContentSize(), Size(8, 4));
+    EXPECT_EQ(a->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_TRUE(logLines.empty());
+
+    a = b = c = nullptr;
+    cache.removeUnused();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(RenderTest, UnusablePictureGivesEmptySpriteOneLogLineAndOneReport) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // null: no file at all
+    };
+    const Case cases[] = {
+        {"absent.png", nullptr},
+        {"garbage.png", [](const fs::path& p) { writeBytes(p, "this is not a picture at all"); }},
+        {"empty.png", [](const fs::path& p) { writeBytes(p, ""); }},
+        {"truncated.png", [](const fs::path& p) { writeBytes(p, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }},
+    };
+    SdlRenderer& out = useOffscreen(64, 48);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        missing.clear();
+        if (c.make) c.make(dir / c.name);
+
+        Ptr<Sprite> sprite = addSprite(c.name, {512, 384});
+        EXPECT_EQ(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+        EXPECT_EQ(sprite->fileName(), c.name);
+        // Asking again neither logs nor reports again.
+        Ptr<Sprite> again = Sprite::create(c.name);
+        EXPECT_EQ(again->getContentSize(), Size(0, 0));
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(c.name), std::string::npos) << logLines[0];
+        EXPECT_EQ(missing, std::vector<std::string>{c.name});
+
+        Director::instance().drawFrame();
+        EXPECT_EQ(pixelAt(out, 32, 24), kBlack);
+        sprite->removeFromParent();
+    }
+}
+
+TEST_F(RenderTest, PictureThatAppearsLaterLoadsOnceTheSearchListChanges) {
+    EXPECT_EQ(Sprite::create("late.png")->getTexture(), nullptr);
+    writeSolid(dir / "extra/late.png", 2, 2, kRed);
+    FileUtils::instance().setSearchPaths({"extra"});
+    EXPECT_EQ(Sprite::create("late.png")->getContentSize(), Size(2, 2));
+    EXPECT_EQ(missing.size(), 1u);
+}
+
+TEST_F(RenderTest, ContentScaleDividesPixelsIntoPoints) {
+    struct Case {
+        float scale;
+        Size expected;
+    };
+    for (const Case& c : {Case{1, {40, 20}}, Case{2, {20, 10}}, Case{4, {10, 5}}}) {
+        SCOPED_TRACE(c.scale);
+        Director::instance().textureCache().clear();
+        Director::instance().setContentScaleFactor(c.scale);
+        writeSolid(dir / "box.png", 40, 20, kRed);
+        Ptr<Sprite> sprite = Sprite::create("box.png");
+        ASSERT_NE(sprite->getTexture(), nullptr);
+        EXPECT_EQ(sprite->getContentSize(), c.expected);
+        EXPECT_EQ(sprite->getTexture()->pixelWidth(), 40);
+        EXPECT_EQ(sprite->getTexture()->pixelHeight(), 20);
+    }
+}
+
+TEST_F(RenderTest, SearchListFirstMatchWinsThenTheRoot) {
+    // Each copy has its own width, so the size tells which one was found.
+    writeSolid(dir / "hd/both.png", 2, 1, kRed);
+    writeSolid(dir / "sd/both.png", 4, 1, kRed);
+    writeSolid(dir / "both.png", 6, 1, kRed);
+    writeSolid(dir / "sd/sdAndRoot.png", 4, 1, kRed);
+    writeSolid(dir / "sdAndRoot.png", 6, 1, kRed);
+    writeSolid(dir / "rootOnly.png", 6, 1, kRed);
+    struct Case {
+        std::vector<std::string> searchPaths;
+        const char* file;
+        float width;
+    };
+    const Case cases[] = {
+        {{"hd", "sd"}, "both.png", 2},       {{"sd", "hd"}, "both.png", 4},
+        {{}, "both.png", 6},                 {{"hd", "sd"}, "sdAndRoot.png", 4},
+        {{"hd"}, "sdAndRoot.png", 6},        {{"hd", "sd"}, "rootOnly.png", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " with " + std::to_string(c.searchPaths.size()) + " search paths");
+        Director::instance().textureCache().clear();
+        FileUtils::instance().setSearchPaths(c.searchPaths);
+        EXPECT_EQ(Sprite::create(c.file)->getContentSize().width, c.width);
+    }
+    EXPECT_TRUE(missing.empty());
+}
+
+TEST_F(RenderTest, SetTextureReplacesPictureSizeAndName) {
+    writeSolid(dir / "small.png", 4, 2, kRed);
+    writeSolid(dir / "large.png", 30, 10, kGreen);
+    Ptr<Sprite> sprite = Sprite::create("small.png");
+    sprite->setTexture("large.png");
+    EXPECT_EQ(sprite->getContentSize(), Size(30, 10));
+    EXPECT_EQ(sprite->fileName(), "large.png");
+    sprite->setTexture("nothing-here.png");
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+}
+
+// --- drawing --------------------------------------------------------------------------------------
+
+TEST_F(RenderTest, RedSpriteLandsWhereExactFitStretchesIt) {
+    // Design 1024 × 768 on 2048 × 768 pixels: x doubles, y flips.
+    SdlRenderer& out = useOffscreen(2048, 768);
+    writeSolid(dir / "red.png", 40, 20, kRed);
+    addSprite("red.png", {100, 100});  // design box x 80..120, y 90..110
+    Director::instance().drawFrame();
+
+    struct Probe {
+        int x, y;
+        Rgba expected;
+    };
+    const Probe probes[] = {
+        {200, 668, kRed},   {162, 660, kRed},   {238, 676, kRed},   // inside: x 160..240, y 658..678
+        {156, 668, kBlack}, {244, 668, kBlack},                     // left, right
+        {200, 654, kBlack}, {200, 682, kBlack},                     // above, below
+        {100, 668, kBlack}, {200, 100, kBlack},                     // where an unstretched or unflipped box would be
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(pixelAt(out, p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(RenderTest, PictureKeepsItsOrientationAndFlipMirrorsIt) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+    writePicture(dir / "quads.png", 40, 40, [](int x, int y) {
+        if (y < 20) return x < 20 ? kRed : kGreen;
+        return x < 20 ? kBlue : kWhite;
+    });
+    Ptr<Sprite> sprite = addSprite("quads.png", {512, 384});  // pixels 492..532 × 364..404
+    struct Case {
+        bool flipX;
+        float rotation;
+        Rgba topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {false, 0, kRed, kGreen, kBlue, kWhite},
+        {true, 0, kGreen, kRed, kWhite, kBlue},
+        {false, 90, kBlue, kRed, kWhite, kGreen},  // a quarter turn clockwise
+        {false, 180, kWhite, kBlue, kGreen, kRed},
+        {false, 270, kGreen, kWhite, kRed, kBlue},
+        {true, 90, kWhite, kGreen, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("flip ") + (c.flipX ? "on" : "off") + ", rotation " + std::to_string(c.rotation));
+        sprite->setFlipX(c.flipX);
+        sprite->setRotation(c.rotation);
+        Director::instance().drawFrame();
+        EXPECT_EQ(pixelAt(out, 502, 374), c.topLeft);
+        EXPECT_EQ(pixelAt(out, 522, 374), c.topRight);
+        EXPECT_EQ(pixelAt(out, 502, 394), c.bottomLeft);
+        EXPECT_EQ(pixelAt(out, 522, 394), c.bottomRight);
+        EXPECT_EQ(pixelAt(out, 540, 384), kBlack);
+    }
+}
+
+TEST_F(RenderTest, BlendModesAndTintCombineWithWhatIsBelow) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "grey100.png", 200, 200, {100, 100, 100});
+    writeSolid(dir / "grey50.png", 40, 40, {50, 50, 50});
+    writeSolid(dir / "grey200.png", 40, 40, {200, 200, 200});
+    writeSolid(dir / "white.png", 40, 40, kWhite);
+    addSprite("grey100.png", {512, 384});
+    struct Case {
+        const char* name;
+        const char* file;
+        BlendMode blend;
+        Color3B tint;
+        uint8_t opacity;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"normal covers", "grey50.png", BlendMode::Normal, {255, 255, 255}, 255, {50, 50, 50}},
+        {"additive brightens", "grey50.png", BlendMode::Additive, {255, 255, 255}, 255, {150, 150, 150}},
+        {"tint multiplies", "white.png", BlendMode::Normal, {255, 128, 0}, 255, {255, 128, 0}},
+        {"tint multiplies the picture", "grey200.png", BlendMode::Normal, {128, 255, 0}, 255, {100, 200, 0}},
+        {"half opacity mixes", "grey200.png", BlendMode::Normal, {255, 255, 255}, 128, {150, 150, 150}},
+        {"tinted additive", "grey200.png", BlendMode::Additive, {0, 255, 128}, 255, {100, 255, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Sprite> top = addSprite(c.file, {512, 384});
+        top->setBlendMode(c.blend);
+        top->setColor(c.tint);
+        top->setOpacity(c.opacity);
+        Director::instance().drawFrame();
+        expectNear(pixelAt(out, 512, 384), c.expected, 2, "centre");
+        expectNear(pixelAt(out, 512, 454), {100, 100, 100}, 0, "beside the top sprite");
+        top->removeFromParent();
+    }
+}
+
+TEST_F(RenderTest, TransparentSpriteDrawsNothing) {
+    SdlRenderer& out = useOffscreen(256, 192);
+    writeSolid(dir / "red.png", 400, 400, kRed);
+    Ptr<Sprite> sprite = addSprite("red.png", {512, 384});
+    sprite->setOpacity(0);
+    Director::instance().drawFrame();
+    EXPECT_EQ(pixelAt(out, 128, 96), kBlack);
+}
+
+// --- labels --------------------------------------------------------------------------------------
+
+TEST_F(RenderTest, FamiliesResolveToInstalledFonts) {
+    const std::string dejaVu = FontCache::instance().resolveFamily("DejaVu Sans");
+    ASSERT_FALSE(dejaVu.empty());
+    struct Case {
+        std::string family;
+        std::string fileContains;
+    };
+    const Case cases[] = {
+        {"Arial Rounded MT Bold", "Comfortaa-Bold"},
+        {"Helvetica Neue", "LiberationSans"},
+        {"Helvetica", "LiberationSans"},
+        {"Arial", "LiberationSans"},
+        {dejaVu, dejaVu},  // a font file is used as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        const std::string path = FontCache::instance().resolveFamily(c.family);
+        EXPECT_NE(path.find(c.fileContains), std::string::npos) << path;
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    }
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(RenderTest, LabelLinesStackAndAreCentred) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    Ptr<Label> one = Label::create("A", "Arial Rounded MT Bold", 40);
+    Ptr<Label> two = Label::create("A\nBB", "Arial Rounded MT Bold", 40);
+    Ptr<Label> wide = Label::create("BB", "Arial Rounded MT Bold", 40);
+    ASSERT_GT(one->getContentSize().height, 0);
+    EXPECT_GT(two->getContentSize().height, one->getContentSize().height * 1.5f);
+    EXPECT_EQ(two->getContentSize().width, wide->getContentSize().width);
+    EXPECT_EQ(two->getAnchorPoint(), Vec2(0.5f, 0.5f));
+
+    two->setPosition(512, 384);
+    scene->addChild(two);
+    Director::instance().drawFrame();
+    const int top = static_cast<int>(384 - two->getContentSize().height / 2);
+    const int middle = 384, bottom = static_cast<int>(384 + two->getContentSize().height / 2);
+    const auto [aFirst, aLast] = litColumns(out, top, middle);
+    const auto [bFirst, bLast] = litColumns(out, middle, bottom);
+    ASSERT_GE(aFirst, 0);
+    ASSERT_GE(bFirst, 0);
+    // The short line sits inside the long one, both around the label's centre.
+    EXPECT_GT(aFirst, bFirst);
+    EXPECT_LT(aLast, bLast);
+    EXPECT_NEAR((aFirst + aLast) / 2.0, 512, 4);
+    EXPECT_NEAR((bFirst + bLast) / 2.0, 512, 4);
+}
+
+TEST_F(RenderTest, LabelRendersAgainOnlyWhenTextFontOrSizeChange) {
+    struct Case {
+        const char* name;
+        std::function<void(Label&)> change;
+        bool rendersAgain;
+    };
+    const Case cases[] = {
+        {"colour", [](Label& l) { l.setColor({255, 0, 0}); }, false},
+        {"opacity", [](Label& l) { l.setOpacity(10); }, false},
+        {"same text", [](Label& l) { l.setString("Hi"); }, false},
+        {"same size", [](Label& l) { l.setFontSize(30); }, false},
+        {"same font", [](Label& l) { l.setFontName("Helvetica"); }, false},
+        {"text", [](Label& l) { l.setString("Hello"); }, true},
+        {"size", [](Label& l) { l.setFontSize(31); }, true},
+        {"font", [](Label& l) { l.setFontName("Arial Rounded MT Bold"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Label> label = Label::create("Hi", "Helvetica", 30);
+        Ptr<Texture2D> before = label->getTexture();
+        ASSERT_NE(before, nullptr);
+        c.change(*label);
+        EXPECT_EQ(label->getTexture() != before.get(), c.rendersAgain);
+        EXPECT_NE(label->getTexture(), nullptr);
+    }
+}
+
+TEST_F(RenderTest, LabelFontSizeCountsContentScale) {
+    Ptr<Label> normal = Label::create("Hello", "Helvetica", 20);
+    Director::instance().setContentScaleFactor(2);
+    Ptr<Label> sharp = Label::create("Hello", "Helvetica", 20);
+    ASSERT_NE(sharp->getTexture(), nullptr);
+    EXPECT_NEAR(sharp->getTexture()->pixelWidth(), 2 * normal->getTexture()->pixelWidth(), 4);
+    // Twice the pixels in the same number of points.
+    EXPECT_NEAR(sharp->getContentSize().width, normal->getContentSize().width, 2);
+    EXPECT_NEAR(sharp->getContentSize().height, normal->getContentSize().height, 2);
+}
+
+TEST_F(RenderTest, LabelWithNothingToShowHasSizeZero) {
+    writeBytes(dir / "broken.ttf", "not a font");
+    SdlRenderer& out = useOffscreen(64, 48);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string font;
+        float size;
+        size_t logLines;
+    };
+    const Case cases[] = {
+        {"empty text", "", "Helvetica", 30, 0},
+        {"corrupt font file", "Hi", (dir / "broken.ttf").string(), 30, 1},
+        {"size zero", "Hi", "Helvetica", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        Ptr<Label> label = Label::create(c.text, c.font, c.size);
+        EXPECT_EQ(label->getContentSize(), Size(0, 0));
+        EXPECT_EQ(label->getTexture(), nullptr);
+        EXPECT_EQ(logLines.size(), c.logLines);
+        scene->addChild(label);
+        Director::instance().drawFrame();
+        EXPECT_EQ(pixelAt(out, 32, 24), kBlack);
+        label->removeFromParent();
+    }
+    // A label that had nothing to show shows its text once it has some.
+    Ptr<Label> label = Label::create("", "Helvetica", 30);
+    label->setString("Hi");
+    EXPECT_GT(label->getContentSize().width, 0);
+}
+
+// --- device textures -----------------------------------------------------------------------------
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
+    SdlRenderer& out = useOffscreen(320, 240);
+    writeSolid(dir / "red.png", 1024, 384, kRed);
+    addSprite("red.png", {512, 576});  // the top half of the screen
+    Director::instance().drawFrame();
+    const fs::path shot = dir / "shot.png";
+    ASSERT_TRUE(out.saveScreenshot(shot.string()));
+
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 320);
+    EXPECT_EQ(rgba->h, 240);
+    auto at = [rgba](int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(160, 60), kRed);
+    EXPECT_EQ(at(160, 180), kBlack);
+    SDL_FreeSurface(rgba);
+
+    EXPECT_FALSE(out.saveScreenshot((dir / "no/such/dir/shot.png").string()));
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST_F(RenderTest, TextureUploadsOncePerRendererAndRebuildsFromItsSource) {
+    int made = 0;
+    Ptr<Texture2D> texture = Texture2D::create(
+        solidSurface(4, 2), [&made] { ++made; return solidSurface(4, 2); }, 2);
+    EXPECT_EQ(texture->contentSize(), Size(2, 1));
+    auto first = SdlRenderer::createOffscreen(8, 8);
+    auto second = SdlRenderer::createOffscreen(8, 8);
+
+    SDL_Texture* handle = texture->handleFor(first->sdlRenderer());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(texture->handleFor(first->sdlRenderer()), handle);
+    EXPECT_EQ(made, 0) << "the first upload uses the pixels it was made with";
+
+    EXPECT_NE(texture->handleFor(second->sdlRenderer()), nullptr);
+    EXPECT_EQ(made, 1) << "another renderer needs its own upload";
+    texture->invalidate();
+    EXPECT_NE(texture->handleFor(second->sdlRenderer()), nullptr);
+    EXPECT_EQ(made, 2);
+
+    TextureCache& cache = Director::instance().textureCache();
+    cache.track(texture);
+    cache.track(texture);
+    cache.reloadAll();
+    EXPECT_NE(texture->handleFor(second->sdlRenderer()), nullptr);
+    EXPECT_EQ(made, 3) << "a tracked texture is rebuilt once after reloadAll";
+
+    texture = nullptr;
+    cache.reloadAll();  // the dead tracked texture must not be touched
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(RenderTest, TextureKeepsItsPixelsWithoutSourceAndGivesUpOnAFailingOne) {
+    auto out = SdlRenderer::createOffscreen(8, 8);
+    Ptr<Texture2D> kept = Texture2D::create(solidSurface(4, 4), nullptr, 1);
+    int calls = 0;
+    Ptr<Texture2D> failing = Texture2D::create(solidSurface(4, 4), [&calls] { ++calls; return nullptr; }, 1);
+    for (Texture2D* t : {kept.get(), failing.get()}) {
+        EXPECT_NE(t->handleFor(out->sdlRenderer()), nullptr);
+        t->invalidate();
+    }
+    EXPECT_NE(kept->handleFor(out->sdlRenderer()), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(failing->handleFor(out->sdlRenderer()), nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(failing->contentSize(), Size(4, 4));
+}
+
+TEST_F(RenderTest, TexturesComeBackAfterReloadDeviceResetAndNewRenderer) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "red.png", 40, 40, kRed);
+    addSprite("red.png", {200, 384});
+    Ptr<Label> label = Label::create("I", "Helvetica", 200);
+    label->setPosition(700, 384);
+    scene->addChild(label);
+    auto frameLooksRight = [this](SdlRenderer& target) {
+        Director::instance().drawFrame();
+        EXPECT_EQ(pixelAt(target, 200, 384), kRed);
+        EXPECT_GT(litColumns(target, 380, 388).first, 600);
+    };
+    frameLooksRight(out);
+
+    Director::instance().textureCache().reloadAll();
+    frameLooksRight(out);
+
+    out.handleDeviceReset();
+    frameLooksRight(out);
+
+    // The cache forgets, the sprites keep their textures: a new device must still get them.
+    Director::instance().textureCache().clear();
+    Director::instance().setRenderer(nullptr);
+    renderer.reset();
+    SdlRenderer& next = useOffscreen(1024, 768);
+    frameLooksRight(next);
+
+    next.resizeOffscreen(512, 384);
+    EXPECT_EQ(next.outputSize(), Size(512, 384));
+    Director::instance().getOpenGLView()->setFrameSize(512, 384);
+    Director::instance().drawFrame();
+    EXPECT_EQ(pixelAt(next, 100, 192), kRed);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(RenderTest, PictureDeletedBeforeReloadDrawsNothingAndLogsOnce) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "red.png", 40, 40, kRed);
+    addSprite("red.png", {512, 384});
+    Director::instance().drawFrame();
+    fs::remove(dir / "red.png");
+    Director::instance().textureCache().reloadAll();
+    for (int i = 0; i < 3; ++i) Director::instance().drawFrame();
+    EXPECT_EQ(pixelAt(out, 512, 384), kBlack);
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST_F(RenderTest, ReloadAfterTrackedTexturesDieIsSafe) {
+    useOffscreen(64, 48);
+    for (int i = 0; i < 3; ++i) {
+        Ptr<Label> label = Label::create("gone " + std::to_string(i), "Helvetica", 20);
+        scene->addChild(label);
+        Director::instance().drawFrame();
+        label->removeFromParent();
+    }
+    // ASan reports any touch of the dead labels' textures.
+    Director::instance().textureCache().reloadAll();
+    Director::instance().textureCache().removeUnused();
+    Director::instance().drawFrame();
+}

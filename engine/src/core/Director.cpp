@@ -143,7 +143,18 @@ void Director::tick(float dt, bool drawIt) {
         scheduler_.update(dt);
     }
     advanceSceneChange(paused_ ? 0 : dt);
+    auto listeners = timeListeners_;
+    for (auto& [id, listener] : listeners) listener(dt);
     if (drawIt) draw();
+}
+
+int Director::addTimeListener(std::function<void(float)> listener) {
+    timeListeners_.emplace_back(nextTimeListener_, std::move(listener));
+    return nextTimeListener_++;
+}
+
+void Director::removeTimeListener(int id) {
+    std::erase_if(timeListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Director::drawFrame() { draw(); }

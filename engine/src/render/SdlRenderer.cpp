@@ -1,0 +1,222 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+
+#include "LiveTextures.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+// Vertices go to SDL as they are, read with strides: the colour must be four bytes in RGBA order.
+static_assert(sizeof(SDL_Color) == 4);
+static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + 1 && offsetof(Vertex, b) == offsetof(Vertex, r) + 2 &&
+              offsetof(Vertex, a) == offsetof(Vertex, r) + 3);
+
+namespace {
+// SDL's software renderer draws two triangles forming an upright rectangle as a copy of the
+// texture rectangle between the uv of two opposite corners, which is only right when u follows x
+// and v follows y. A quarter-turned picture breaks that: corners sharing an x differ in u.
+bool uvTurnedAgainstUprightCorners(const Vertex* v, const int* indices, int indexCount) {
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        for (int i = 0; i < 3; ++i) {
+            const Vertex& p = v[indices[t + i]];
+            const Vertex& q = v[indices[t + (i + 1) % 3]];
+            if ((p.position.x == q.position.x && p.uv.x != q.uv.x) ||
+                (p.position.y == q.position.y && p.uv.y != q.uv.y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool savePng(SDL_Surface* surface, const std::string& path) {
+    if (IMG_SavePNG(surface, path.c_str()) != 0) {
+        log("cannot save screenshot: %s (%s)", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    if (!window) {
+        log("cannot create a renderer: no window");
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // Pictures are stretched to the window; smooth scaling unless the platform asked otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "linear", SDL_HINT_DEFAULT);
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) {
+        log("no accelerated renderer (%s); drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        log("cannot create a renderer (%s)", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> result(new SdlRenderer);
+    result->renderer_ = renderer;
+    result->noteRendererKind();
+    return result;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    std::unique_ptr<SdlRenderer> result(new SdlRenderer);
+    if (!result->openOffscreen(width, height)) return nullptr;
+    return result;
+}
+
+bool SdlRenderer::openOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("cannot create an offscreen renderer of %dx%d pixels", width, height);
+        return false;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        log("cannot create an offscreen surface of %dx%d pixels (%s)", width, height, SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        log("cannot create a software renderer (%s)", SDL_GetError());
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return false;
+    }
+    noteRendererKind();
+    return true;
+}
+
+void SdlRenderer::noteRendererKind() {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlRenderer::~SdlRenderer() { closeDevice(); }
+
+void SdlRenderer::closeDevice() {
+    invalidateAllTextures();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
+}
+
+void SdlRenderer::invalidateAllTextures() {
+    Director::instance().textureCache().reloadAll();
+    // Sprites may still hold textures the cache has forgotten (after clear), or never knew.
+    live_textures::forEach([](Texture2D& texture) { texture.invalidate(); });
+}
+
+void SdlRenderer::handleDeviceReset() { invalidateAllTextures(); }
+
+void SdlRenderer::resizeOffscreen(int width, int height) {
+    if (!surface_) {
+        log("resizeOffscreen: not an offscreen renderer");
+        return;
+    }
+    if (surface_->w == width && surface_->h == height) return;
+    closeDevice();
+    openOffscreen(width, height);
+}
+
+Size SdlRenderer::outputSize() const {
+    if (!renderer_) return {};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::beginFrame() {
+    if (!renderer_) return;
+    inFrame_ = true;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, BlendMode blend) {
+    if (!renderer_ || !vertices || vertexCount <= 0) return;
+    const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_Texture* handle = nullptr;
+    if (texture) {
+        handle = texture->handleFor(renderer_);
+        // A picture that could not be loaded shows nothing, not a solid fill.
+        if (!handle) return;
+        SDL_SetTextureBlendMode(handle, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    if (software_ && handle && indices && uvTurnedAgainstUprightCorners(vertices, indices, indexCount)) {
+        // A 1/64-pixel shift of every other corner keeps SDL from taking them for a rectangle;
+        // adjacent corners of a quad always differ in parity.
+        scratch_.assign(vertices, vertices + vertexCount);
+        for (int i = 1; i < vertexCount; i += 2) scratch_[i].position.x += 1.0f / 64;
+        vertices = scratch_.data();
+    }
+    constexpr int stride = sizeof(Vertex);
+    SDL_RenderGeometryRaw(renderer_, handle, &vertices[0].position.x, stride,
+                          reinterpret_cast<const SDL_Color*>(&vertices[0].r), stride, &vertices[0].uv.x, stride,
+                          vertexCount, indexCount > 0 ? indices : nullptr, indexCount, sizeof(int));
+}
+
+void SdlRenderer::endFrame() {
+    if (!renderer_) return;
+    inFrame_ = false;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (!capturePath_.empty()) captureSaved_ = captureRenderer(capturePath_);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    if (!renderer_) {
+        log("cannot save screenshot: %s (no renderer)", path.c_str());
+        return false;
+    }
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        return savePng(surface_, path);
+    }
+    if (!inFrame_ && Director::instance().getRenderer() == this) {
+        // After presenting, a window's back buffer holds undefined pixels: draw the frame again
+        // and take it before it is presented.
+        capturePath_ = path;
+        captureSaved_ = false;
+        Director::instance().drawFrame();
+        capturePath_.clear();
+        return captureSaved_;
+    }
+    return captureRenderer(path);
+}
+
+bool SdlRenderer::captureRenderer(const std::string& path) {
+    const Size size = outputSize();
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pixels) {
+        log("cannot save screenshot: %s (%s)", path.c_str(), SDL_GetError());
+        return false;
+    }
+    bool saved = false;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
+        log("cannot save screenshot: %s (%s)", path.c_str(), SDL_GetError());
+    } else {
+        saved = savePng(pixels, path);
+    }
+    SDL_FreeSurface(pixels);
+    return saved;
+}
+
+}  // namespace engine

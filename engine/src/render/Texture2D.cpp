@@ -1,0 +1,95 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include <unordered_set>
+#include <vector>
+
+#include "LiveTextures.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::unordered_set<const Texture2D*>& registry() {
+    // Never destroyed: textures held by leaked singletons may die after static destructors.
+    static auto* live = new std::unordered_set<const Texture2D*>;
+    return *live;
+}
+}  // namespace
+
+namespace live_textures {
+
+bool contains(const Texture2D* texture) { return registry().count(texture) != 0; }
+
+void forEach(const std::function<void(Texture2D&)>& fn) {
+    // A copy, so that `fn` may create or destroy textures.
+    std::vector<const Texture2D*> snapshot(registry().begin(), registry().end());
+    for (const Texture2D* texture : snapshot) {
+        if (contains(texture)) fn(*const_cast<Texture2D*>(texture));
+    }
+}
+
+}  // namespace live_textures
+
+Ptr<Texture2D> Texture2D::create(SDL_Surface* pixels, PixelSource source, float contentScale) {
+    Ptr<Texture2D> texture(new Texture2D);
+    registry().insert(texture.get());
+    texture->source_ = std::move(source);
+    if (!pixels && texture->source_) pixels = texture->source_();
+    texture->pending_ = pixels;
+    if (pixels) {
+        texture->pixelWidth_ = pixels->w;
+        texture->pixelHeight_ = pixels->h;
+    }
+    const float scale = contentScale > 0 ? contentScale : 1.0f;
+    texture->contentSize_ = {texture->pixelWidth_ / scale, texture->pixelHeight_ / scale};
+    return texture;
+}
+
+Texture2D::~Texture2D() {
+    invalidate();
+    if (pending_) SDL_FreeSurface(pending_);
+    registry().erase(this);
+}
+
+SDL_Texture* Texture2D::handleFor(SDL_Renderer* renderer) {
+    if (!renderer) return nullptr;
+    if (handle_ && owner_ == renderer) return handle_;
+    invalidate();
+
+    SDL_Surface* pixels = pending_;
+    if (!pixels && source_) {
+        pixels = source_();
+        if (!pixels) {
+            // Dropping the source keeps a broken picture from retrying (and logging) every frame.
+            log("cannot rebuild texture of %dx%d pixels", pixelWidth_, pixelHeight_);
+            source_ = nullptr;
+        }
+    }
+    if (!pixels) return nullptr;
+
+    handle_ = SDL_CreateTextureFromSurface(renderer, pixels);
+    if (handle_) {
+        owner_ = renderer;
+        SDL_SetTextureBlendMode(handle_, SDL_BLENDMODE_BLEND);
+    } else {
+        log("cannot upload texture of %dx%d pixels (%s)", pixels->w, pixels->h, SDL_GetError());
+    }
+    // Without a source the pixels are the only way to rebuild, so they stay.
+    if (source_) {
+        SDL_FreeSurface(pixels);
+        pending_ = nullptr;
+    } else {
+        pending_ = pixels;
+    }
+    return handle_;
+}
+
+void Texture2D::invalidate() {
+    if (handle_) SDL_DestroyTexture(handle_);
+    handle_ = nullptr;
+    owner_ = nullptr;
+}
+
+}  // namespace engine

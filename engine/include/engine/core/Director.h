@@ -89,6 +89,11 @@ public:
     double elapsedTime() const { return elapsed_; }
     uint64_t frameCount() const { return frames_; }
 
+    /// Called with dt at the end of every tick's step, also while paused (services that keep
+    /// the engine's time, such as simulated audio). Listeners survive reset(). Returns an id.
+    int addTimeListener(std::function<void(float dt)> listener);
+    void removeTimeListener(int id);
+
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actionManager_; }
     TouchDispatcher& touchDispatcher() { return touchDispatcher_; }
@@ -132,6 +137,8 @@ private:
     std::vector<QueuedInput> input_;
     std::function<void(Scene*, float)> sceneStartHandler_;
     std::function<void()> endHandler_;
+    std::vector<std::pair<int, std::function<void(float)>>> timeListeners_;
+    int nextTimeListener_ = 1;
 
     // Declared last: destroyed first, while the scenes they hold can still clean up.
     TextureCache textureCache_;

@@ -1,0 +1,70 @@
+// The SDL backend of the renderer: draws into a window through an accelerated SDL renderer, or
+// into an offscreen RGBA surface through SDL's software renderer (headless runs, tests and
+// benchmarks; no video subsystem needed).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    /// A renderer presenting to `window`; null (and a log line) when SDL cannot make one.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    /// A renderer drawing into a surface of width × height pixels; null (and a log line) on failure.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    /// Drops every device texture first, so that none outlives the SDL renderer.
+    ~SdlRenderer() override;
+
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Output size in pixels.
+    Size outputSize() const override;
+    /// Starts a frame cleared to opaque black.
+    void beginFrame() override;
+    /// Draws indexed triangles (pixel positions, texture coordinates 0..1).
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) override;
+    /// Presents the frame on a window; an offscreen frame is complete in its surface.
+    void endFrame() override;
+    /// Writes the last drawn frame to `path` as a PNG; false (and a log line) on failure.
+    bool saveScreenshot(const std::string& path) override;
+
+    /// Gives an offscreen renderer a new surface of width × height pixels (textures re-upload).
+    void resizeOffscreen(int width, int height);
+    /// Forgets every device texture after the device lost them; each re-uploads on its next draw.
+    void handleDeviceReset();
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    /// The offscreen target (RGBA32), or null for a window renderer.
+    SDL_Surface* offscreenSurface() const { return surface_; }
+    bool isOffscreen() const { return surface_ != nullptr; }
+
+private:
+    SdlRenderer() = default;
+    static void invalidateAllTextures();
+    bool openOffscreen(int width, int height);
+    void closeDevice();
+    bool captureRenderer(const std::string& path);
+    void noteRendererKind();
+
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen only
+    bool inFrame_ = false;
+    std::string capturePath_;  // window only: taken in endFrame, before presenting
+    bool captureSaved_ = false;
+    bool software_ = false;
+    std::vector<Vertex> scratch_;  // vertices adjusted for SDL's software renderer
+};
+
+}  // namespace engine
