@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,13 @@ float angleBetween(float a, float b) {
 }
 
 }  // namespace
+
+// Test-table rows print as their names.
+template <class Row>
+    requires requires(const Row& r) { std::string(r.name); }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
 
 // Every node starts at position (10, 20), scale (2, 1), rotation 30, skew (4, 6), opacity 100 and
 // colour (100, 150, 200), in a running scene.
@@ -309,6 +317,14 @@ TEST_F(ActionTest, OneLongFrameRunsEveryPartToItsEndInOrder) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionTest, LongPartCrossedInOneStepStillGetsExactlyItsEnd) {
+    // 199.9 s in one float step cannot land within a microsecond of the part's own clock.
+    node->runAction(Sequence::create({Probe::create("A", 199.9f, &log), CallFunc::create(logs("call"))}));
+    frames(1);
+    frames(1, 300);
+    EXPECT_EQ((Log{log.end() - 3, log.end()}), (Log{"A 1", "A stop", "call"}));
+}
+
 TEST_F(ActionTest, NestedInstantsActInOrderInTheFrameTheyAreReached) {
     node->runAction(Sequence::create({
         CallFunc::create(logs("one")),
@@ -372,29 +388,34 @@ TEST_F(ActionTest, MovesRunningAtOnceAddUp) {
 struct RepeatCase {
     const char* name;
     float dt;
+    int loops;
 };
 
 class ActionRepeat : public ActionTest, public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(ActionRepeat, RunsEachLoopToItsEndAndCountsExactly) {
-    const float dt = GetParam().dt;
+    const auto& [name, dt, times] = GetParam();
     int loops = 0;
-    node->runAction(Repeat::create(Sequence::create({MoveBy::create(1, {10, 0}), CallFunc::create([&] { ++loops; })}), 3));
-    double time = 0;
+    node->runAction(Repeat::create(Sequence::create({MoveBy::create(1, {10, 0}), CallFunc::create([&] { ++loops; })}),
+                                   static_cast<unsigned>(times)));
+    double time = 0;  // summed like the director sums its frames
     while (node->numberOfRunningActions() > 0) {
         frames(1, dt);
         time += dt;
-        ASSERT_LE(time, 3 + dt);
-        EXPECT_EQ(loops, std::min(3, static_cast<int>(std::floor(time + 1e-6)))) << "at " << time << " s";
+        ASSERT_LE(time, times + dt);
+        ASSERT_EQ(loops, std::min(times, static_cast<int>(std::floor(time + 1e-6)))) << "at " << time << " s";
     }
-    EXPECT_EQ(loops, 3);
-    EXPECT_EQ(node->getPosition(), Vec2(40, 20));
+    EXPECT_EQ(loops, times);
+    EXPECT_EQ(node->getPosition(), Vec2(10 + 10.0f * times, 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ActionRepeat,
-                         ::testing::Values(RepeatCase{"Sixtieths", 1.0f / 60}, RepeatCase{"Fiftieths", 1.0f / 50},
-                                           RepeatCase{"Quarters", 0.25f}, RepeatCase{"AcrossLoops", 0.75f},
-                                           RepeatCase{"AllInOne", 10}),
+                         ::testing::Values(RepeatCase{"Sixtieths", 1.0f / 60, 3},
+                                           RepeatCase{"Fiftieths", 1.0f / 50, 3},
+                                           // long enough that float progress would miss boundaries
+                                           RepeatCase{"HundredLoops", 1.0f / 60, 100},
+                                           RepeatCase{"Quarters", 0.25f, 3}, RepeatCase{"AcrossLoops", 0.75f, 3},
+                                           RepeatCase{"AllInOne", 10, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionTest, RepeatRestartsItsInnerActionOnEveryLoop) {
@@ -525,33 +546,38 @@ TEST_F(ActionTest, TaggedActionIsFoundAndStoppedThroughItsNode) {
 
 // --- call-backs that pull the rug -------------------------------------------------------------
 
-struct RemovalCase {
+// Where the call-back sits; in every shape it runs at 0.5 s, and `later` counts the calls that
+// would follow it in the same frame (only a scene change lets that frame finish).
+struct RugShape {
+    const char* name;
+    std::function<Ptr<Action>(Ptr<Action> callback, std::function<void()> later)> make;
+    int laterInTheSameFrame;
+};
+
+struct RugPull {
     const char* name;
     std::function<void(Node* self)> callback;
     bool nodeSurvives;
+    bool frameFinishes;
 };
 
-class ActionRemoval : public ActionTest, public ::testing::WithParamInterface<RemovalCase> {
+void PrintTo(const std::tuple<RugShape, RugPull>& p, std::ostream* os) {
+    *os << std::get<0>(p).name << "/" << std::get<1>(p).name;
+}
+
+class ActionRemoval : public ActionTest, public ::testing::WithParamInterface<std::tuple<RugShape, RugPull>> {
 protected:
     bool witnessGone = false;  // outlives the scenes torn down after the test body
 };
 
 TEST_P(ActionRemoval, CallbackDeepInsideCompositesMayPullTheRugFromUnderThem) {
-    const RemovalCase& c = GetParam();
+    const auto& [shape, pull] = GetParam();
     Ptr<Node> holder = Node::create();
-    holder->setTag(1);
     scene->addChild(holder);
     Ptr<Witness> witness = Witness::create(&witnessGone);
     holder->addChild(witness);
     int later = 0;
-    Ptr<Action> show = Repeat::create(
-        Sequence::create({
-            Spawn::create({MoveBy::create(1, {10, 0}),
-                           Sequence::create({DelayTime::create(0.5f), CallFuncN::create(c.callback),
-                                             CallFunc::create([&] { ++later; })})}),
-            CallFunc::create([&] { ++later; }),
-        }),
-        2);
+    Ptr<Action> show = shape.make(CallFuncN::create(pull.callback), [&] { ++later; });
     show->setTag(5);
     witness->runAction(show);
     witness->runAction(RepeatForever::create(RotateBy::create(1, 90)));
@@ -559,8 +585,9 @@ TEST_P(ActionRemoval, CallbackDeepInsideCompositesMayPullTheRugFromUnderThem) {
     witness = nullptr;
     holder = nullptr;
 
-    frames(30);  // the call-back runs in the last of these
-    if (c.nodeSurvives) {
+    frames(30);
+    EXPECT_EQ(later, pull.frameFinishes ? shape.laterInTheSameFrame : 0);
+    if (pull.nodeSurvives) {
         ASSERT_FALSE(witnessGone);
         const Vec2 at = raw->getPosition();
         const float angle = raw->getRotation();
@@ -572,24 +599,55 @@ TEST_P(ActionRemoval, CallbackDeepInsideCompositesMayPullTheRugFromUnderThem) {
         frames(120);
         EXPECT_TRUE(witnessGone);
     }
-    EXPECT_EQ(later, 0);
+    EXPECT_EQ(later, pull.frameFinishes ? shape.laterInTheSameFrame : 0);
 }
+
+FiniteTimeAction* asPart(const Ptr<Action>& a) { return dynamic_cast<FiniteTimeAction*>(a.get()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Callbacks, ActionRemoval,
-    ::testing::Values(
-        RemovalCase{"RemovesItsNode", [](Node* self) { self->removeFromParent(); }, false},
-        RemovalCase{"RemovesItsNodesParent", [](Node* self) { self->getParent()->removeFromParent(); }, false},
-        RemovalCase{"StopsAllItsNodesActions", [](Node* self) { self->stopAllActions(); }, true},
-        RemovalCase{"StopsItsOwnSequenceByTag",
+    ::testing::Combine(
+        ::testing::Values(
+            RugShape{"InsideASpawn",
+                     [](Ptr<Action> cb, std::function<void()> later) -> Ptr<Action> {
+                         return Repeat::create(
+                             Sequence::create({Spawn::create({MoveBy::create(1, {10, 0}),
+                                                              Sequence::create({DelayTime::create(0.5f), asPart(cb),
+                                                                                CallFunc::create(later)})}),
+                                               CallFunc::create(later)}),
+                             2);
+                     },
+                     1},
+            RugShape{"EndingARepeatLoop",
+                     [](Ptr<Action> cb, std::function<void()> later) -> Ptr<Action> {
+                         return Sequence::create(
+                             {Repeat::create(Sequence::create({MoveBy::create(0.5f, {10, 0}), asPart(cb)}), 2),
+                              CallFunc::create(later)});
+                     },
+                     0},
+            RugShape{"EndingAForeverPass",
+                     [](Ptr<Action> cb, std::function<void()> later) -> Ptr<Action> {
+                         return RepeatForever::create(
+                             Sequence::create({MoveBy::create(0.5f, {10, 0}), asPart(cb), CallFunc::create(later)}));
+                     },
+                     1}),
+        ::testing::Values(
+            RugPull{"RemovesItsNode", [](Node* self) { self->removeFromParent(); }, false, false},
+            RugPull{"RemovesItsNodesParent", [](Node* self) { self->getParent()->removeFromParent(); }, false, false},
+            RugPull{"StopsAllItsNodesActions", [](Node* self) { self->stopAllActions(); }, true, false},
+            RugPull{"StopsItsOwnActionByTag",
                     [](Node* self) {
                         self->stopActionByTag(5);
                         self->stopAllActions();
                     },
-                    true},
-        // The old scene is held by the test, so its nodes stay; leaving the stage stops them.
-        RemovalCase{"ReplacesTheScene", [](Node*) { Director::instance().replaceScene(Scene::create()); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    true, false},
+            // The scene changes at the end of the frame; the old one is held by the test, so its
+            // nodes stay, stopped by its clean-up.
+            RugPull{"ReplacesTheScene", [](Node*) { Director::instance().replaceScene(Scene::create()); }, true,
+                    true})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // --- instants ---------------------------------------------------------------------------------
 
@@ -714,7 +772,16 @@ private:
     std::vector<std::string> oldPaths_;
 };
 
-TEST_F(ActionAnimate, ShowsEachFrameAtItsTimeThroughEveryLoopThenTheOldPicture) {
+struct TimelineCase {
+    const char* name;
+    float dt;
+    std::vector<int> changeFrames;  // f0, f1, f2, f0, f1, f2, then the old picture
+};
+
+class ActionAnimateTimeline : public ActionAnimate, public ::testing::WithParamInterface<TimelineCase> {};
+
+TEST_P(ActionAnimateTimeline, ShowsEachFrameAtItsTimeThroughEveryLoopThenTheOldPicture) {
+    const TimelineCase& c = GetParam();
     ASSERT_EQ(sprite->fileName(), "orig.bmp");
     Ptr<Animate> animate = Animate::create(threeFrames(true, 2));
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.6f);
@@ -722,15 +789,21 @@ TEST_F(ActionAnimate, ShowsEachFrameAtItsTimeThroughEveryLoopThenTheOldPicture) 
     std::vector<std::pair<int, std::string>> changes;
     std::string shown = sprite->fileName();
     for (int frame = 1; frame <= 45; ++frame) {
-        frames(1);
+        frames(1, c.dt);
         if (sprite->fileName() != shown) changes.emplace_back(frame, shown = sprite->fileName());
     }
-    const std::vector<std::pair<int, std::string>> expected = {
-        {1, "f0.bmp"}, {6, "f1.bmp"}, {12, "f2.bmp"}, {18, "f0.bmp"}, {24, "f1.bmp"}, {30, "f2.bmp"}, {36, "orig.bmp"},
-    };
+    const char* names[] = {"f0.bmp", "f1.bmp", "f2.bmp", "f0.bmp", "f1.bmp", "f2.bmp", "orig.bmp"};
+    std::vector<std::pair<int, std::string>> expected;
+    for (size_t i = 0; i < c.changeFrames.size(); ++i) expected.emplace_back(c.changeFrames[i], names[i]);
     EXPECT_EQ(changes, expected);
     EXPECT_EQ(sprite->getContentSize(), Size(8, 4));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, ActionAnimateTimeline,
+                         ::testing::Values(TimelineCase{"Sixtieths", 1.0f / 60, {1, 6, 12, 18, 24, 30, 36}},
+                                           // five float fiftieths fall a hair short of 0.1 s
+                                           TimelineCase{"Fiftieths", 1.0f / 50, {1, 5, 10, 15, 20, 25, 30}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct AnimateEndCase {
     const char* name;

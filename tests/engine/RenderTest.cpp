@@ -376,6 +376,35 @@ TEST_F(RenderTest, BlendModesAndTintCombineWithWhatIsBelow) {
     }
 }
 
+TEST_F(RenderTest, SolidFillsBlendWithWhatIsBelow) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    struct Case {
+        const char* name;
+        Color3B color;
+        uint8_t opacity;
+        BlendMode blend;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"normal covers", {50, 50, 50}, 255, BlendMode::Normal, {50, 50, 50}},
+        {"half opacity mixes", {200, 0, 200}, 128, BlendMode::Normal, {150, 50, 150}},
+        {"additive brightens", {50, 0, 200}, 255, BlendMode::Additive, {150, 100, 255}},
+    };
+    const AffineTransform designToPixel = Director::instance().getOpenGLView()->designToPixelTransform();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.beginFrame();
+        RenderContext ctx(out, designToPixel);
+        ctx.drawQuad(nullptr, AffineTransform::identity(), Rect(0, 0, 1024, 768), Rect(0, 0, 1, 1), {100, 100, 100},
+                     255, BlendMode::Normal);
+        ctx.drawQuad(nullptr, AffineTransform::identity(), Rect(500, 300, 100, 100), Rect(0, 0, 1, 1), c.color,
+                     c.opacity, c.blend);
+        out.endFrame();
+        expectNear(pixelAt(out, 550, 768 - 350), c.expected, 2, "inside");
+        expectNear(pixelAt(out, 450, 768 - 350), {100, 100, 100}, 0, "outside");
+    }
+}
+
 TEST_F(RenderTest, TransparentSpriteDrawsNothing) {
     SdlRenderer& out = useOffscreen(256, 192);
     writeSolid(dir / "red.png", 400, 400, kRed);
@@ -536,6 +565,44 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(logLines.size(), 1u);
 }
 
+TEST_F(RenderTest, WindowScreenshotTakesTheFrameBeforeItIsPresented) {
+    // The dummy driver keeps the test off any real display and GPU driver.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 256, 192, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    renderer = SdlRenderer::createForWindow(window, false);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->isOffscreen());
+    EXPECT_EQ(renderer->outputSize(), Size(256, 192));
+    Director& director = Director::instance();
+    director.getOpenGLView()->setFrameSize(256, 192);
+    director.setRenderer(renderer.get());
+    writeSolid(dir / "red.png", 1024, 384, kRed);
+    addSprite("red.png", {512, 576});  // the top half
+    director.drawFrame();
+
+    const fs::path shot = dir / "window.png";
+    EXPECT_TRUE(renderer->saveScreenshot(shot.string()));
+    SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 256);
+    EXPECT_EQ(rgba->h, 192);
+    const auto* top = static_cast<const uint8_t*>(rgba->pixels) + 48 * rgba->pitch + 128 * 4;
+    const auto* bottom = static_cast<const uint8_t*>(rgba->pixels) + 144 * rgba->pitch + 128 * 4;
+    EXPECT_EQ((Rgba{top[0], top[1], top[2], top[3]}), kRed);
+    EXPECT_EQ((Rgba{bottom[0], bottom[1], bottom[2], bottom[3]}), kBlack);
+    SDL_FreeSurface(rgba);
+
+    director.setRenderer(nullptr);
+    renderer.reset();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(RenderTest, TextureUploadsOncePerRendererAndRebuildsFromItsSource) {
     int made = 0;
     Ptr<Texture2D> texture = Texture2D::create(
@@ -590,7 +657,7 @@ TEST_F(RenderTest, TexturesComeBackAfterReloadDeviceResetAndNewRenderer) {
     Ptr<Label> label = Label::create("I", "Helvetica", 200);
     label->setPosition(700, 384);
     scene->addChild(label);
-    auto frameLooksRight = [this](SdlRenderer& target) {
+    auto frameLooksRight = [](SdlRenderer& target) {
         Director::instance().drawFrame();
         EXPECT_EQ(pixelAt(target, 200, 384), kRed);
         EXPECT_GT(litColumns(target, 380, 388).first, 600);

@@ -4,13 +4,6 @@
 
 namespace engine {
 
-namespace {
-// The call-back may stop this action and drop the last other reference to it.
-Ptr<Action> holdWhileRunning(Action* action) {
-    return action->referenceCount() > 0 ? Ptr<Action>(action) : Ptr<Action>();
-}
-}  // namespace
-
 Ptr<Show> Show::create() { return Ptr<Show>(new Show); }
 void Show::execute() {
     if (target_) target_->setVisible(true);
@@ -43,7 +36,6 @@ Ptr<Action> FlipX::reverse() const { return create(!flip_); }
 Ptr<CallFunc> CallFunc::create(std::function<void()> fn) { return Ptr<CallFunc>(new CallFunc(std::move(fn))); }
 void CallFunc::execute() {
     if (!target_ || !fn_) return;
-    Ptr<Action> hold = holdWhileRunning(this);
     fn_();
 }
 Ptr<Action> CallFunc::reverse() const { return create(fn_); }
@@ -51,7 +43,6 @@ Ptr<Action> CallFunc::reverse() const { return create(fn_); }
 Ptr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) { return Ptr<CallFuncN>(new CallFuncN(std::move(fn))); }
 void CallFuncN::execute() {
     if (!target_ || !fn_) return;
-    Ptr<Action> hold = holdWhileRunning(this);
     fn_(target_);
 }
 Ptr<Action> CallFuncN::reverse() const { return create(fn_); }

@@ -41,11 +41,6 @@ Vec2 placeAt(Node& node, Vec2 p) {
     return node.getPosition();
 }
 
-// A callback run from inside a step may drop the last other reference to the running action.
-Ptr<Action> holdWhileRunning(Action* action) {
-    return action->referenceCount() > 0 ? Ptr<Action>(action) : Ptr<Action>();
-}
-
 using detail::ActionPart;
 
 ActionPart makePart(FiniteTimeAction* action, double begin) {
@@ -413,7 +408,6 @@ Ptr<Action> DelayTime::reverse() const { return create(duration_); }
 
 void CompositeAction::step(float dt) {
     if (!target_) return;
-    Ptr<Action> hold = holdWhileRunning(this);
     elapsed_ += dt;
     // Time stays in double here: the parts' boundaries are exact sums, not float progress.
     advance(elapsed_ + kEndTolerance >= duration_ ? kToEnd : elapsed_);
@@ -421,7 +415,6 @@ void CompositeAction::step(float dt) {
 
 void CompositeAction::update(float t) {
     if (!target_) return;
-    Ptr<Action> hold = holdWhileRunning(this);
     advance(t >= 1 ? kToEnd : std::max(0.0, static_cast<double>(t) * duration_));
 }
 
@@ -603,7 +596,6 @@ void RepeatForever::startWithTarget(Node* target) {
 
 void RepeatForever::step(float dt) {
     if (!target_ || !inner_.action) return;
-    Ptr<Action> hold = holdWhileRunning(this);
     const unsigned pass = pass_;
     auto stillAlive = [this, pass] { return alive(pass); };
     const double length = inner_.action->getDuration();

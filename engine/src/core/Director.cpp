@@ -53,7 +53,9 @@ void Director::queueTouchInDesign(TouchPhase phase, int id, Vec2 design) {
     input_.push_back(QueuedInput{false, phase, id, design});
 }
 
-void Director::queueBackKey() { input_.push_back(QueuedInput{true}); }
+void Director::queueBackKey() { QueuedInput back;
+    back.backKey = true;
+    input_.push_back(back); }
 
 void Director::deliverInput() {
     auto input = std::move(input_);

@@ -18,9 +18,8 @@ static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + 1 && offsetof(Vertex,
               offsetof(Vertex, a) == offsetof(Vertex, r) + 3);
 
 namespace {
-// SDL's software renderer draws two triangles forming an upright rectangle as a copy of the
-// texture rectangle between the uv of two opposite corners, which is only right when u follows x
-// and v follows y. A quarter-turned picture breaks that: corners sharing an x differ in u.
+// True when some triangle has corners sharing an x but not a u, or a y but not a v, as a
+// quarter-turned picture has.
 bool uvTurnedAgainstUprightCorners(const Vertex* v, const int* indices, int indexCount) {
     for (int t = 0; t + 2 < indexCount; t += 3) {
         for (int i = 0; i < 3; ++i) {
@@ -156,7 +155,12 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
-    if (software_ && handle && indices && uvTurnedAgainstUprightCorners(vertices, indices, indexCount)) {
+    // SDL's software renderer fills an upright untextured rectangle with normal blending
+    // whatever the mode, and copies an upright textured one as if u followed x and v followed y.
+    const bool misreadAsRectangle =
+        software_ && (handle ? indices && uvTurnedAgainstUprightCorners(vertices, indices, indexCount)
+                             : mode != SDL_BLENDMODE_BLEND);
+    if (misreadAsRectangle) {
         // A 1/64-pixel shift of every other corner keeps SDL from taking them for a rectangle;
         // adjacent corners of a quad always differ in parity.
         scratch_.assign(vertices, vertices + vertexCount);

@@ -42,7 +42,7 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
     if (!pixels) {
         log("cannot load picture: %s (%s)", file.c_str(), IMG_GetError());
         files.reportMissing(file);
-        
+        failed_[path] = true;
         return nullptr;
     }
     Ptr<Texture2D> texture = Texture2D::create(

@@ -44,9 +44,11 @@ public:
     /// Forgets every device texture after the device lost them; each re-uploads on its next draw.
     void handleDeviceReset();
 
+    /// The SDL renderer drawn with (null after a failed resize).
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     /// The offscreen target (RGBA32), or null for a window renderer.
     SDL_Surface* offscreenSurface() const { return surface_; }
+    /// True when drawing into an offscreen surface.
     bool isOffscreen() const { return surface_ != nullptr; }
 
 private:
