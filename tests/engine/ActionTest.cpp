@@ -46,7 +46,8 @@ public:
     }
 
 private:
-    Probe(std::string name, float duration, Log* log) : ActionInterval(duration), name_(std::move(name)), log_(log) {}
+    Probe(std::string name, float duration, Log* log)
+        : ActionInterval(duration), name_(std::move(name)), log_(log) {}
     std::string name_;
     Log* log_;
 };
@@ -83,6 +84,7 @@ std::vector<float> scaleOf(const Node& n) { return {n.getScaleX(), n.getScaleY()
 std::vector<float> rotationOf(const Node& n) { return {n.getRotation()}; }
 std::vector<float> skewOf(const Node& n) { return {n.getSkewX(), n.getSkewY()}; }
 std::vector<float> opacityOf(const Node& n) { return {static_cast<float>(n.getOpacity())}; }
+std::vector<float> xAndRotationOf(const Node& n) { return {n.getPositionX(), n.getRotation()}; }
 std::vector<float> colorOf(const Node& n) {
     const Color3B c = n.getColor();
     return {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b)};
@@ -90,8 +92,11 @@ std::vector<float> colorOf(const Node& n) {
 
 void expectNear(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "value " << i;
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "value " << i;
 }
+
+FiniteTimeAction* asPart(const Ptr<Action>& a) { return dynamic_cast<FiniteTimeAction*>(a.get()); }
 
 // Angular distance in degrees, ignoring whole turns.
 float angleBetween(float a, float b) {
@@ -103,10 +108,8 @@ float angleBetween(float a, float b) {
 
 // Test-table rows print as their names.
 template <class Row>
-    requires requires(const Row& r) { std::string(r.name); }
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.name;
-}
+requires requires(const Row& r) { std::string(r.name); }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 // Every node starts at position (10, 20), scale (2, 1), rotation 30, skew (4, 6), opacity 100 and
 // colour (100, 150, 200), in a running scene.
@@ -115,17 +118,14 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         node = Node::create();
-        prepare(*node);
+        node->setPosition(10, 20);
+        node->setScale(2, 1);
+        node->setRotation(30);
+        node->setSkewX(4);
+        node->setSkewY(6);
+        node->setOpacity(100);
+        node->setColor({100, 150, 200});
         scene->addChild(node);
-    }
-    static void prepare(Node& n) {
-        n.setPosition(10, 20);
-        n.setScale(2, 1);
-        n.setRotation(30);
-        n.setSkewX(4);
-        n.setSkewY(6);
-        n.setOpacity(100);
-        n.setColor({100, 150, 200});
     }
     std::function<void()> logs(std::string line) {
         return [this, line] { log.push_back(line); };
@@ -161,27 +161,37 @@ TEST_P(ActionEndValue, FollowsItsPathAndLandsExactlyInTheFrameTheSecondEnds) {
     EXPECT_EQ(c.read(*node), c.end);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Builtins, ActionEndValue,
     ::testing::Values(
-        EndCase{"MoveTo", [] { return MoveTo::create(1, {110, -30}); }, positionOf, 30, {60, -5}, 1e-3f, {110, -30}},
-        EndCase{"MoveBy", [] { return MoveBy::create(1, {100, 50}); }, positionOf, 30, {60, 45}, 1e-3f, {110, 70}},
+        EndCase{"MoveTo", [] { return MoveTo::create(1, {110, -30}); },
+                positionOf, 30, {60, -5}, 1e-3f, {110, -30}},
+        EndCase{"MoveBy", [] { return MoveBy::create(1, {100, 50}); },
+                positionOf, 30, {60, 45}, 1e-3f, {110, 70}},
         // A quarter of the way through two hops is the top of the first one.
-        EndCase{"JumpTo", [] { return JumpTo::create(1, {110, 20}, 40, 2); }, positionOf, 15, {35, 60}, 1e-3f, {110, 20}},
-        EndCase{"JumpBy", [] { return JumpBy::create(1, {100, -20}, 40, 2); }, positionOf, 15, {35, 55}, 1e-3f, {110, 0}},
-        EndCase{"BezierTo", [] { return BezierTo::create(1, {10, 120}, {110, 120}, {110, 20}); }, positionOf, 30,
-                {60, 95}, 1e-3f, {110, 20}},
+        EndCase{"JumpTo", [] { return JumpTo::create(1, {110, 20}, 40, 2); },
+                positionOf, 15, {35, 60}, 1e-3f, {110, 20}},
+        EndCase{"JumpBy", [] { return JumpBy::create(1, {100, -20}, 40, 2); },
+                positionOf, 15, {35, 55}, 1e-3f, {110, 0}},
+        EndCase{"BezierTo", [] { return BezierTo::create(1, {10, 120}, {110, 120}, {110, 20}); },
+                positionOf, 30, {60, 95}, 1e-3f, {110, 20}},
         EndCase{"BezierBy", [] { return BezierBy::create(1, BezierConfig{{0, 100}, {100, 100}, {100, 0}}); },
                 positionOf, 30, {60, 95}, 1e-3f, {110, 20}},
-        EndCase{"ScaleToUniform", [] { return ScaleTo::create(1, 3); }, scaleOf, 30, {2.5f, 2}, 1e-4f, {3, 3}},
-        EndCase{"ScaleToPerAxis", [] { return ScaleTo::create(1, 0.5f, 4); }, scaleOf, 30, {1.25f, 2.5f}, 1e-4f, {0.5f, 4}},
-        EndCase{"ScaleByUniform", [] { return ScaleBy::create(1, 3); }, scaleOf, 30, {4, 2}, 1e-4f, {6, 3}},
-        EndCase{"ScaleByPerAxis", [] { return ScaleBy::create(1, 0.5f, 4); }, scaleOf, 30, {1.5f, 2.5f}, 1e-4f, {1, 4}},
+        EndCase{"ScaleToUniform", [] { return ScaleTo::create(1, 3); },
+                scaleOf, 30, {2.5f, 2}, 1e-4f, {3, 3}},
+        EndCase{"ScaleToPerAxis", [] { return ScaleTo::create(1, 0.5f, 4); },
+                scaleOf, 30, {1.25f, 2.5f}, 1e-4f, {0.5f, 4}},
+        EndCase{"ScaleByUniform", [] { return ScaleBy::create(1, 3); },
+                scaleOf, 30, {4, 2}, 1e-4f, {6, 3}},
+        EndCase{"ScaleByPerAxis", [] { return ScaleBy::create(1, 0.5f, 4); },
+                scaleOf, 30, {1.5f, 2.5f}, 1e-4f, {1, 4}},
         EndCase{"RotateTo", [] { return RotateTo::create(1, 90); }, rotationOf, 30, {60}, 1e-3f, {90}},
         EndCase{"RotateBy", [] { return RotateBy::create(1, -90); }, rotationOf, 30, {-15}, 1e-3f, {-60}},
         EndCase{"SkewTo", [] { return SkewTo::create(1, 20, -10); }, skewOf, 30, {12, -2}, 1e-3f, {20, -10}},
         EndCase{"SkewBy", [] { return SkewBy::create(1, 20, -10); }, skewOf, 30, {14, 1}, 1e-3f, {24, -4}},
-        EndCase{"TintTo", [] { return TintTo::create(1, 200, 50, 0); }, colorOf, 30, {150, 100, 100}, 1, {200, 50, 0}},
+        EndCase{"TintTo", [] { return TintTo::create(1, 200, 50, 0); },
+                colorOf, 30, {150, 100, 100}, 1, {200, 50, 0}},
         // Blue would pass 255; it heads for the clamped end from the start.
         EndCase{"TintBy", [] { return TintBy::create(1, 100, -100, 80); }, colorOf, 30, {150, 100, 227.5f}, 1,
                 {200, 50, 255}},
@@ -190,14 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"FadeOut", [] { return FadeOut::create(1); }, opacityOf, 30, {127.5f}, 1, {0}},
         EndCase{"Custom", [] { return EaseInMoveX::create(1); }, positionOf, 30, {35, 20}, 1e-3f, {110, 20}},
         EndCase{"SequenceOfHalves",
-                [] { return Sequence::create({MoveBy::create(0.5f, {40, 0}), MoveBy::create(0.5f, {60, 10})}); },
+                [] {
+                    return Sequence::create({MoveBy::create(0.5f, {40, 0}), MoveBy::create(0.5f, {60, 10})});
+                },
                 positionOf, 30, {50, 20}, 1e-3f, {110, 30}},
         EndCase{"SpawnHoldsItsShortPart",
-                [] { return Spawn::create({MoveBy::create(0.5f, {40, 0}), DelayTime::create(1)}); }, positionOf,
-                30, {50, 20}, 1e-3f, {50, 20}},
-        EndCase{"RepeatOfQuarters", [] { return Repeat::create(MoveBy::create(0.25f, {25, 5}), 4); }, positionOf, 30,
-                {60, 30}, 1e-3f, {110, 40}}),
+                [] { return Spawn::create({MoveBy::create(0.5f, {40, 0}), DelayTime::create(1)}); },
+                positionOf, 30, {50, 20}, 1e-3f, {50, 20}},
+        EndCase{"RepeatOfQuarters", [] { return Repeat::create(MoveBy::create(0.25f, {25, 5}), 4); },
+                positionOf, 30, {60, 30}, 1e-3f, {110, 40}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- frame timing -----------------------------------------------------------------------------
 
@@ -224,14 +237,19 @@ TEST_P(ActionFrameRate, CallAfterAOneSecondMoveFiresInTheFrameTheMoveEnds) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ActionFrameRate,
-                         ::testing::Values(FrameRateCase{"Sixtieths", 1.0f / 60, 60},
-                                           // 50 float fiftieths add up to a hair under 1 s
-                                           FrameRateCase{"Fiftieths", 1.0f / 50, 50},
-                                           FrameRateCase{"Quarters", 0.25f, 4}, FrameRateCase{"Uneven", 0.3f, 4},
-                                           FrameRateCase{"WholeSecond", 1.0f, 1},
-                                           FrameRateCase{"LongFrame", 2.5f, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rates, ActionFrameRate,
+    ::testing::Values(
+        FrameRateCase{"Sixtieths", 1.0f / 60, 60},
+        // 50 float fiftieths add up to a hair under 1 s
+        FrameRateCase{"Fiftieths", 1.0f / 50, 50},
+        FrameRateCase{"Quarters", 0.25f, 4},
+        FrameRateCase{"Uneven", 0.3f, 4},
+        FrameRateCase{"WholeSecond", 1.0f, 1},
+        FrameRateCase{"LongFrame", 2.5f, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- rotate to --------------------------------------------------------------------------------
 
@@ -254,15 +272,19 @@ TEST_P(ActionRotateTo, TurnsTheShorterWayAndLandsOnTheAngleAsked) {
     EXPECT_EQ(node->getRotation(), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, ActionRotateTo,
-                         ::testing::Values(TurnCase{"PastZeroClockwise", 350, 10, 20},
-                                           TurnCase{"PastZeroAnticlockwise", 10, 350, -20},
-                                           TurnCase{"QuarterClockwise", 0, 90, 90},
-                                           TurnCase{"ThreeQuartersIsAQuarterBack", 0, 270, -90},
-                                           TurnCase{"AcrossTheBottom", -170, 170, -20},
-                                           TurnCase{"FromWholeTurns", 720, 30, 30},
-                                           TurnCase{"AlreadyThere", 45, 45, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Angles, ActionRotateTo,
+    ::testing::Values(
+        TurnCase{"PastZeroClockwise", 350, 10, 20},
+        TurnCase{"PastZeroAnticlockwise", 10, 350, -20},
+        TurnCase{"QuarterClockwise", 0, 90, 90},
+        TurnCase{"ThreeQuartersIsAQuarterBack", 0, 270, -90},
+        TurnCase{"AcrossTheBottom", -170, 170, -20},
+        TurnCase{"FromWholeTurns", 720, 30, 30},
+        TurnCase{"AlreadyThere", 45, 45, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- fades ------------------------------------------------------------------------------------
 
@@ -285,12 +307,18 @@ TEST_P(ActionFade, RunsTheWholeRangeWhateverTheOpacityWas) {
     EXPECT_EQ(node->getOpacity(), c.fadeIn ? 255 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Opacities, ActionFade,
-                         ::testing::Values(FadeCase{"InFromClear", 0, true}, FadeCase{"InFromHalf", 100, true},
-                                           FadeCase{"InFromOpaque", 255, true}, FadeCase{"OutFromClear", 0, false},
-                                           FadeCase{"OutFromHalf", 100, false},
-                                           FadeCase{"OutFromOpaque", 255, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Opacities, ActionFade,
+    ::testing::Values(
+        FadeCase{"InFromClear", 0, true},
+        FadeCase{"InFromHalf", 100, true},
+        FadeCase{"InFromOpaque", 255, true},
+        FadeCase{"OutFromClear", 0, false},
+        FadeCase{"OutFromHalf", 100, false},
+        FadeCase{"OutFromOpaque", 255, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- sequences and spawns -----------------------------------------------------------------------
 
@@ -298,7 +326,8 @@ TEST_F(ActionTest, SequenceAtTheExactSplitEndsTheFirstPartAndStartsTheSecond) {
     node->runAction(Sequence::create({Probe::create("A", 1, &log), Probe::create("B", 1, &log)}));
     EXPECT_EQ(log, (Log{"A start"}));
     for (int i = 0; i < 4; ++i) frames(1, 0.5f);
-    EXPECT_EQ(log, (Log{"A start", "A 0.500", "A 1", "A stop", "B start", "B 0.000", "B 0.500", "B 1", "B stop"}));
+    EXPECT_EQ(log,
+              (Log{"A start", "A 0.500", "A 1", "A stop", "B start", "B 0.000", "B 0.500", "B 1", "B stop"}));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
@@ -312,14 +341,14 @@ TEST_F(ActionTest, OneLongFrameRunsEveryPartToItsEndInOrder) {
         Probe::create("E", 1, &log),
     }));
     frames(1, 10);
-    EXPECT_EQ(log, (Log{"A start", "A 1", "A stop", "call", "B start", "B 1", "B stop", "C start", "D start", "C 1",
-                        "C stop", "D 1", "D stop", "E start", "E 1", "E stop"}));
+    EXPECT_EQ(log, (Log{"A start", "A 1", "A stop", "call", "B start", "B 1", "B stop", "C start", "D start",
+                        "C 1", "C stop", "D 1", "D stop", "E start", "E 1", "E stop"}));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
 TEST_F(ActionTest, LongPartCrossedInOneStepStillGetsExactlyItsEnd) {
-    // 199.9 s in one float step cannot land within a microsecond of the part's own clock.
-    node->runAction(Sequence::create({Probe::create("A", 199.9f, &log), CallFunc::create(logs("call"))}));
+    // 64.1 s less one frame, as one float step, lands microseconds short of the part's end.
+    node->runAction(Sequence::create({Probe::create("A", 64.1f, &log), CallFunc::create(logs("call"))}));
     frames(1);
     frames(1, 300);
     EXPECT_EQ((Log{log.end() - 3, log.end()}), (Log{"A 1", "A stop", "call"}));
@@ -328,7 +357,8 @@ TEST_F(ActionTest, LongPartCrossedInOneStepStillGetsExactlyItsEnd) {
 TEST_F(ActionTest, NestedInstantsActInOrderInTheFrameTheyAreReached) {
     node->runAction(Sequence::create({
         CallFunc::create(logs("one")),
-        Sequence::create({CallFunc::create(logs("two")), Sequence::create({}), CallFunc::create(logs("three"))}),
+        Sequence::create(
+            {CallFunc::create(logs("two")), Sequence::create({}), CallFunc::create(logs("three"))}),
         Probe::create("A", 1, &log),
         Sequence::create({CallFunc::create(logs("four"))}),
     }));
@@ -356,12 +386,13 @@ TEST_F(ActionTest, CompositesOfNoLengthFinishOnTheirFirstStep) {
 }
 
 TEST_F(ActionTest, SpawnLastsAsLongAsItsLongestPartWhileShorterOnesHold) {
-    node->runAction(Spawn::create({Probe::create("A", 1, &log), Probe::create("B", 2, &log), CallFunc::create(logs("call"))}));
+    node->runAction(Spawn::create(
+        {Probe::create("A", 1, &log), Probe::create("B", 2, &log), CallFunc::create(logs("call"))}));
     for (int i = 0; i < 3; ++i) frames(1, 0.5f);
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
     frames(1, 0.5f);
-    EXPECT_EQ(log, (Log{"A start", "B start", "A 0.500", "B 0.250", "call", "A 1", "A stop", "B 0.500", "B 0.750",
-                        "B 1", "B stop"}));
+    EXPECT_EQ(log, (Log{"A start", "B start", "A 0.500", "B 0.250", "call", "A 1", "A stop", "B 0.500",
+                        "B 0.750", "B 1", "B stop"}));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
@@ -374,7 +405,9 @@ TEST_F(ActionTest, MovesRunningAtOnceAddUp) {
     EXPECT_NEAR(node->getPositionY(), 70, 1e-3);
 
     // A second hop started half-way up the first still comes down on the ground.
-    auto hop = [] { return Sequence::create({MoveBy::create(0.3f, {0, 56}), MoveBy::create(0.2f, {0, -56})}); };
+    auto hop = [] {
+        return Sequence::create({MoveBy::create(0.3f, {0, 56}), MoveBy::create(0.2f, {0, -56})});
+    };
     node->runAction(hop());
     frames(9);
     node->runAction(hop());
@@ -396,8 +429,9 @@ class ActionRepeat : public ActionTest, public ::testing::WithParamInterface<Rep
 TEST_P(ActionRepeat, RunsEachLoopToItsEndAndCountsExactly) {
     const auto& [name, dt, times] = GetParam();
     int loops = 0;
-    node->runAction(Repeat::create(Sequence::create({MoveBy::create(1, {10, 0}), CallFunc::create([&] { ++loops; })}),
-                                   static_cast<unsigned>(times)));
+    node->runAction(
+        Repeat::create(Sequence::create({MoveBy::create(1, {10, 0}), CallFunc::create([&] { ++loops; })}),
+                       static_cast<unsigned>(times)));
     double time = 0;  // summed like the director sums its frames
     while (node->numberOfRunningActions() > 0) {
         frames(1, dt);
@@ -409,21 +443,27 @@ TEST_P(ActionRepeat, RunsEachLoopToItsEndAndCountsExactly) {
     EXPECT_EQ(node->getPosition(), Vec2(10 + 10.0f * times, 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ActionRepeat,
-                         ::testing::Values(RepeatCase{"Sixtieths", 1.0f / 60, 3},
-                                           RepeatCase{"Fiftieths", 1.0f / 50, 3},
-                                           // long enough that float progress would miss boundaries
-                                           RepeatCase{"HundredLoops", 1.0f / 60, 100},
-                                           RepeatCase{"Quarters", 0.25f, 3}, RepeatCase{"AcrossLoops", 0.75f, 3},
-                                           RepeatCase{"AllInOne", 10, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rates, ActionRepeat,
+    ::testing::Values(
+        RepeatCase{"Sixtieths", 1.0f / 60, 3},
+        RepeatCase{"Fiftieths", 1.0f / 50, 3},
+        // exact frame sums; long enough that float progress would miss loop ends
+        RepeatCase{"ThousandLoops", 1.0f / 64, 1000},
+        RepeatCase{"Quarters", 0.25f, 3},
+        RepeatCase{"AcrossLoops", 0.75f, 3},
+        RepeatCase{"AllInOne", 10, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ActionTest, RepeatRestartsItsInnerActionOnEveryLoop) {
     node->runAction(Repeat::create(Probe::create("A", 1, &log), 3));
     frames(1, 1.5f);
     EXPECT_EQ(log, (Log{"A start", "A 1", "A stop", "A start", "A 0.500"}));
     frames(1, 1.5f);
-    EXPECT_EQ(log, (Log{"A start", "A 1", "A stop", "A start", "A 0.500", "A 1", "A stop", "A start", "A 1", "A stop"}));
+    EXPECT_EQ(log, (Log{"A start", "A 1", "A stop", "A start", "A 0.500", "A 1", "A stop", "A start", "A 1",
+                        "A stop"}));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
@@ -479,12 +519,14 @@ TEST_P(ActionReverse, ReverseRetracesThePathBackToTheStart) {
     expectNear(c.read(*node), start, c.tolerance);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ByActions, ActionReverse,
     ::testing::Values(
         ReverseCase{"MoveBy", [] { return MoveBy::create(1, {100, -40}); }, positionOf, 1e-4f},
         ReverseCase{"JumpBy", [] { return JumpBy::create(1, {100, 0}, 50, 3); }, positionOf, 1e-3f},
-        ReverseCase{"BezierBy", [] { return BezierBy::create(1, {0, 100}, {200, 50}, {100, 0}); }, positionOf, 1e-3f},
+        ReverseCase{"BezierBy", [] { return BezierBy::create(1, {0, 100}, {200, 50}, {100, 0}); },
+                    positionOf, 1e-3f},
         ReverseCase{"ScaleBy", [] { return ScaleBy::create(1, 2, 4); }, scaleOf, 1e-5f},
         ReverseCase{"RotateBy", [] { return RotateBy::create(1, 270); }, rotationOf, 1e-4f},
         ReverseCase{"SkewBy", [] { return SkewBy::create(1, 30, -15); }, skewOf, 1e-4f},
@@ -493,19 +535,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReverseCase{"FadeOutToFadeIn", [] { return FadeOut::create(1); }, opacityOf, 1},
         ReverseCase{"DelayTime", [] { return DelayTime::create(1); }, positionOf, 0},
         ReverseCase{"Sequence",
-                    [] { return Sequence::create({MoveBy::create(0.5f, {100, 0}), RotateBy::create(0.5f, 90)}); },
-                    [](const Node& n) { return std::vector<float>{n.getPositionX(), n.getRotation()}; }, 1e-4f},
+                    [] {
+                        return Sequence::create({MoveBy::create(0.5f, {100, 0}), RotateBy::create(0.5f, 90)});
+                    },
+                    xAndRotationOf, 1e-4f},
         // The short part runs late on the way back, so the way back still mirrors the way there.
         ReverseCase{"SpawnOfUnequalParts",
                     [] { return Spawn::create({MoveBy::create(1, {100, 0}), RotateBy::create(0.5f, 90)}); },
-                    [](const Node& n) { return std::vector<float>{n.getPositionX(), n.getRotation()}; }, 1e-4f},
-        ReverseCase{"Repeat", [] { return Repeat::create(MoveBy::create(0.25f, {10, 5}), 4); }, positionOf, 1e-4f},
+                    xAndRotationOf, 1e-4f},
+        ReverseCase{"Repeat", [] { return Repeat::create(MoveBy::create(0.25f, {10, 5}), 4); },
+                    positionOf, 1e-4f},
         ReverseCase{"CallFuncRunsOnTheWayBackToo",
-                    [] { return Sequence::create({MoveBy::create(1, {100, 0}), CallFuncN::create([](Node* n) {
-                                                      n->setRotation(n->getRotation() + 1);
-                                                  })}); },
+                    [] {
+                        return Sequence::create({MoveBy::create(1, {100, 0}), CallFuncN::create([](Node* n) {
+                                                     n->setRotation(n->getRotation() + 1);
+                                                 })});
+                    },
                     [](const Node& n) { return std::vector<float>{n.getPositionX()}; }, 1e-4f}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ActionTest, ActionsToAbsoluteValuesHaveNoReverseNorDoCompositesOfThem) {
     const std::vector<Ptr<FiniteTimeAction>> absolute = {
@@ -602,38 +650,35 @@ TEST_P(ActionRemoval, CallbackDeepInsideCompositesMayPullTheRugFromUnderThem) {
     EXPECT_EQ(later, pull.frameFinishes ? shape.laterInTheSameFrame : 0);
 }
 
-FiniteTimeAction* asPart(const Ptr<Action>& a) { return dynamic_cast<FiniteTimeAction*>(a.get()); }
-
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Callbacks, ActionRemoval,
     ::testing::Combine(
         ::testing::Values(
             RugShape{"InsideASpawn",
                      [](Ptr<Action> cb, std::function<void()> later) -> Ptr<Action> {
-                         return Repeat::create(
-                             Sequence::create({Spawn::create({MoveBy::create(1, {10, 0}),
-                                                              Sequence::create({DelayTime::create(0.5f), asPart(cb),
-                                                                                CallFunc::create(later)})}),
-                                               CallFunc::create(later)}),
-                             2);
+                         Ptr<Sequence> half = Sequence::create(
+                             {DelayTime::create(0.5f), asPart(cb), CallFunc::create(later)});
+                         Ptr<Spawn> spawn = Spawn::create({MoveBy::create(1, {10, 0}), half});
+                         return Repeat::create(Sequence::create({spawn, CallFunc::create(later)}), 2);
                      },
                      1},
             RugShape{"EndingARepeatLoop",
                      [](Ptr<Action> cb, std::function<void()> later) -> Ptr<Action> {
-                         return Sequence::create(
-                             {Repeat::create(Sequence::create({MoveBy::create(0.5f, {10, 0}), asPart(cb)}), 2),
-                              CallFunc::create(later)});
+                         Ptr<Sequence> loop = Sequence::create({MoveBy::create(0.5f, {10, 0}), asPart(cb)});
+                         return Sequence::create({Repeat::create(loop, 2), CallFunc::create(later)});
                      },
                      0},
             RugShape{"EndingAForeverPass",
                      [](Ptr<Action> cb, std::function<void()> later) -> Ptr<Action> {
-                         return RepeatForever::create(
-                             Sequence::create({MoveBy::create(0.5f, {10, 0}), asPart(cb), CallFunc::create(later)}));
+                         return RepeatForever::create(Sequence::create(
+                             {MoveBy::create(0.5f, {10, 0}), asPart(cb), CallFunc::create(later)}));
                      },
                      1}),
         ::testing::Values(
             RugPull{"RemovesItsNode", [](Node* self) { self->removeFromParent(); }, false, false},
-            RugPull{"RemovesItsNodesParent", [](Node* self) { self->getParent()->removeFromParent(); }, false, false},
+            RugPull{"RemovesItsNodesParent", [](Node* self) { self->getParent()->removeFromParent(); },
+                    false, false},
             RugPull{"StopsAllItsNodesActions", [](Node* self) { self->stopAllActions(); }, true, false},
             RugPull{"StopsItsOwnActionByTag",
                     [](Node* self) {
@@ -643,11 +688,12 @@ INSTANTIATE_TEST_SUITE_P(
                     true, false},
             // The scene changes at the end of the frame; the old one is held by the test, so its
             // nodes stay, stopped by its clean-up.
-            RugPull{"ReplacesTheScene", [](Node*) { Director::instance().replaceScene(Scene::create()); }, true,
-                    true})),
+            RugPull{"ReplacesTheScene", [](Node*) { Director::instance().replaceScene(Scene::create()); },
+                    true, true})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+// clang-format on
 
 // --- instants ---------------------------------------------------------------------------------
 
@@ -672,6 +718,7 @@ TEST_P(ActionInstantEffect, ActsOnItsFirstStepAndOnlyThen) {
     EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Builtins, ActionInstantEffect,
     ::testing::Values(
@@ -681,17 +728,19 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Sprite& s) { return !s.isVisible(); }},
         InstantCase{"ToggleTwiceInASequence", [](Sprite&) {},
                     [] {
-                        return Sequence::create(
-                            {ToggleVisibility::create(), DelayTime::create(0), ToggleVisibility::create(), Hide::create()});
+                        return Sequence::create({ToggleVisibility::create(), DelayTime::create(0),
+                                                 ToggleVisibility::create(), Hide::create()});
                     },
                     [](const Sprite& s) { return !s.isVisible(); }},
         InstantCase{"Place", [](Sprite&) {}, [] { return Place::create({5, 6}); },
                     [](const Sprite& s) { return s.getPosition() == Vec2(5, 6); }},
         InstantCase{"FlipX", [](Sprite&) {}, [] { return FlipX::create(true); },
                     [](const Sprite& s) { return s.isFlipX(); }},
-        InstantCase{"FlipXBack", [](Sprite& s) { s.setFlipX(true); }, [] { return reversed(FlipX::create(true)); },
+        InstantCase{"FlipXBack", [](Sprite& s) { s.setFlipX(true); },
+                    [] { return reversed(FlipX::create(true)); },
                     [](const Sprite& s) { return !s.isFlipX(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ActionTest, CallbacksReachMemberFunctionsOfTheObjectOrItsBase) {
     struct Room {
@@ -717,7 +766,8 @@ TEST_F(ActionTest, CallbacksReachMemberFunctionsOfTheObjectOrItsBase) {
 }
 
 TEST_F(ActionTest, CustomActionRunsInsideCompositesLikeABuiltin) {
-    node->runAction(Sequence::create({Repeat::create(EaseInMoveX::create(1), 2), CallFunc::create(logs("done"))}));
+    node->runAction(
+        Sequence::create({Repeat::create(EaseInMoveX::create(1), 2), CallFunc::create(logs("done"))}));
     frames(90);
     EXPECT_NEAR(node->getPositionX(), 110 + 25, 1e-3);
     frames(30);
@@ -799,15 +849,20 @@ TEST_P(ActionAnimateTimeline, ShowsEachFrameAtItsTimeThroughEveryLoopThenTheOldP
     EXPECT_EQ(sprite->getContentSize(), Size(8, 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, ActionAnimateTimeline,
-                         ::testing::Values(TimelineCase{"Sixtieths", 1.0f / 60, {1, 6, 12, 18, 24, 30, 36}},
-                                           // five float fiftieths fall a hair short of 0.1 s
-                                           TimelineCase{"Fiftieths", 1.0f / 50, {1, 5, 10, 15, 20, 25, 30}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rates, ActionAnimateTimeline,
+    ::testing::Values(
+        TimelineCase{"Sixtieths", 1.0f / 60, {1, 6, 12, 18, 24, 30, 36}},
+        // five float fiftieths fall a hair short of 0.1 s
+        TimelineCase{"Fiftieths", 1.0f / 50, {1, 5, 10, 15, 20, 25, 30}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct AnimateEndCase {
     const char* name;
     bool restore;
+    bool inSequence;  // as the first part of a longer sequence
     int stopAtFrame;  // 0: runs to its end
     const char* shownAfter;
 };
@@ -816,25 +871,32 @@ class ActionAnimateEnd : public ActionAnimate, public ::testing::WithParamInterf
 
 TEST_P(ActionAnimateEnd, RestoresTheOldPictureOnlyWhenAsked) {
     const AnimateEndCase& c = GetParam();
-    Action* animate = sprite->runAction(Animate::create(threeFrames(c.restore)));
+    Ptr<Action> animate = Animate::create(threeFrames(c.restore));
+    if (c.inSequence) animate = Sequence::create({asPart(animate), DelayTime::create(10)});
+    sprite->runAction(animate);
     if (c.stopAtFrame > 0) {
         frames(c.stopAtFrame);
         sprite->stopAction(animate);
     } else {
         frames(18);
     }
-    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
     EXPECT_EQ(sprite->fileName(), c.shownAfter);
     frames(30);
     EXPECT_EQ(sprite->fileName(), c.shownAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, ActionAnimateEnd,
-                         ::testing::Values(AnimateEndCase{"RestoredAtTheEnd", true, 0, "orig.bmp"},
-                                           AnimateEndCase{"KeptAtTheEnd", false, 0, "f2.bmp"},
-                                           AnimateEndCase{"RestoredWhenStoppedEarly", true, 8, "orig.bmp"},
-                                           AnimateEndCase{"KeptWhenStoppedEarly", false, 8, "f1.bmp"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ActionAnimateEnd,
+    ::testing::Values(
+        AnimateEndCase{"RestoredAtTheEnd", true, false, 0, "orig.bmp"},
+        AnimateEndCase{"KeptAtTheEnd", false, false, 0, "f2.bmp"},
+        AnimateEndCase{"RestoredWhenStoppedEarly", true, false, 8, "orig.bmp"},
+        AnimateEndCase{"KeptWhenStoppedEarly", false, false, 8, "f1.bmp"},
+        AnimateEndCase{"RestoredAtItsEndInASequence", true, true, 0, "orig.bmp"},
+        AnimateEndCase{"RestoredWhenItsSequenceStops", true, true, 8, "orig.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ActionAnimate, LoopsForeverOnTheFrameGrid) {
     sprite->runAction(RepeatForever::create(Animate::create(Animation::create({"f0.bmp", "f1.bmp"}, 0.2f))));
@@ -863,4 +925,18 @@ TEST_F(ActionAnimate, MissingFrameLeavesTheSpriteEmptyAndPlaysOn) {
     frames(6);
     EXPECT_EQ(sprite->fileName(), "orig.bmp");
     EXPECT_EQ(plain->numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionAnimate, RestoresAPictureThatCameFromNoFile) {
+    Ptr<Texture2D> drawn = sprite->getTexture();
+    ASSERT_TRUE(drawn);
+    Ptr<Sprite> made = Sprite::create();
+    made->setTexture(drawn.get());
+    scene->addChild(made);
+    made->runAction(Animate::create(threeFrames(true)));
+    frames(9);
+    EXPECT_EQ(made->fileName(), "f1.bmp");
+    frames(9);
+    EXPECT_EQ(made->getTexture(), drawn.get());
+    EXPECT_EQ(made->fileName(), "");
 }

@@ -66,7 +66,8 @@ void Animate::stop() {
 Ptr<Action> Animate::reverse() const {
     if (!animation_) return nullptr;
     std::vector<std::string> frames(animation_->getFrames().rbegin(), animation_->getFrames().rend());
-    Ptr<Animation> back = Animation::create(std::move(frames), animation_->getDelayPerUnit(), animation_->getLoops());
+    Ptr<Animation> back =
+        Animation::create(std::move(frames), animation_->getDelayPerUnit(), animation_->getLoops());
     back->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
     return create(back);
 }

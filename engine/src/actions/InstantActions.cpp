@@ -33,14 +33,18 @@ void FlipX::execute() {
 }
 Ptr<Action> FlipX::reverse() const { return create(!flip_); }
 
-Ptr<CallFunc> CallFunc::create(std::function<void()> fn) { return Ptr<CallFunc>(new CallFunc(std::move(fn))); }
+Ptr<CallFunc> CallFunc::create(std::function<void()> fn) {
+    return Ptr<CallFunc>(new CallFunc(std::move(fn)));
+}
 void CallFunc::execute() {
     if (!target_ || !fn_) return;
     fn_();
 }
 Ptr<Action> CallFunc::reverse() const { return create(fn_); }
 
-Ptr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) { return Ptr<CallFuncN>(new CallFuncN(std::move(fn))); }
+Ptr<CallFuncN> CallFuncN::create(std::function<void(Node*)> fn) {
+    return Ptr<CallFuncN>(new CallFuncN(std::move(fn)));
+}
 void CallFuncN::execute() {
     if (!target_ || !fn_) return;
     fn_(target_);

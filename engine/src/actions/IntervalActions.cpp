@@ -70,6 +70,7 @@ bool runPartTo(ActionPart& part, double local, bool toEnd, Alive alive) {
     action->step(static_cast<float>(std::max(0.0, to - from)));
     if (!alive()) return false;
     if (!toEnd) return true;
+    // One float step across a long part can land microseconds short of its end.
     if (!action->isDone()) {
         action->update(1);
         if (!alive()) return false;
@@ -128,7 +129,9 @@ void MoveBy::update(float t) {
 Ptr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
 
 MoveTo::MoveTo(float duration, Vec2 position) : ActionInterval(duration), end_(position) {}
-Ptr<MoveTo> MoveTo::create(float duration, Vec2 position) { return Ptr<MoveTo>(new MoveTo(duration, position)); }
+Ptr<MoveTo> MoveTo::create(float duration, Vec2 position) {
+    return Ptr<MoveTo>(new MoveTo(duration, position));
+}
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -227,7 +230,9 @@ void BezierTo::update(float t) {
 
 ScaleBy::ScaleBy(float duration, float sx, float sy) : ActionInterval(duration), factorX_(sx), factorY_(sy) {}
 Ptr<ScaleBy> ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
-Ptr<ScaleBy> ScaleBy::create(float duration, float sx, float sy) { return Ptr<ScaleBy>(new ScaleBy(duration, sx, sy)); }
+Ptr<ScaleBy> ScaleBy::create(float duration, float sx, float sy) {
+    return Ptr<ScaleBy>(new ScaleBy(duration, sx, sy));
+}
 
 void ScaleBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -248,7 +253,9 @@ Ptr<Action> ScaleBy::reverse() const {
 
 ScaleTo::ScaleTo(float duration, float sx, float sy) : ActionInterval(duration), endX_(sx), endY_(sy) {}
 Ptr<ScaleTo> ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
-Ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) { return Ptr<ScaleTo>(new ScaleTo(duration, sx, sy)); }
+Ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
+    return Ptr<ScaleTo>(new ScaleTo(duration, sx, sy));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -263,7 +270,9 @@ void ScaleTo::update(float t) {
 // --- RotateBy / RotateTo ----------------------------------------------------------------------
 
 RotateBy::RotateBy(float duration, float degrees) : ActionInterval(duration), angle_(degrees) {}
-Ptr<RotateBy> RotateBy::create(float duration, float degrees) { return Ptr<RotateBy>(new RotateBy(duration, degrees)); }
+Ptr<RotateBy> RotateBy::create(float duration, float degrees) {
+    return Ptr<RotateBy>(new RotateBy(duration, degrees));
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -278,7 +287,9 @@ void RotateBy::update(float t) {
 Ptr<Action> RotateBy::reverse() const { return create(duration_, -angle_); }
 
 RotateTo::RotateTo(float duration, float degrees) : ActionInterval(duration), angle_(degrees) {}
-Ptr<RotateTo> RotateTo::create(float duration, float degrees) { return Ptr<RotateTo>(new RotateTo(duration, degrees)); }
+Ptr<RotateTo> RotateTo::create(float duration, float degrees) {
+    return Ptr<RotateTo>(new RotateTo(duration, degrees));
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -300,7 +311,9 @@ void RotateTo::update(float t) {
 // --- SkewBy / SkewTo --------------------------------------------------------------------------
 
 SkewBy::SkewBy(float duration, float dx, float dy) : ActionInterval(duration), deltaX_(dx), deltaY_(dy) {}
-Ptr<SkewBy> SkewBy::create(float duration, float dx, float dy) { return Ptr<SkewBy>(new SkewBy(duration, dx, dy)); }
+Ptr<SkewBy> SkewBy::create(float duration, float dx, float dy) {
+    return Ptr<SkewBy>(new SkewBy(duration, dx, dy));
+}
 
 void SkewBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -319,7 +332,9 @@ void SkewBy::update(float t) {
 Ptr<Action> SkewBy::reverse() const { return create(duration_, -deltaX_, -deltaY_); }
 
 SkewTo::SkewTo(float duration, float sx, float sy) : ActionInterval(duration), endX_(sx), endY_(sy) {}
-Ptr<SkewTo> SkewTo::create(float duration, float sx, float sy) { return Ptr<SkewTo>(new SkewTo(duration, sx, sy)); }
+Ptr<SkewTo> SkewTo::create(float duration, float sx, float sy) {
+    return Ptr<SkewTo>(new SkewTo(duration, sx, sy));
+}
 
 void SkewTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -353,11 +368,14 @@ void TintBy::update(float t) {
 }
 
 Ptr<Action> TintBy::reverse() const {
-    return create(duration_, static_cast<int16_t>(-dr_), static_cast<int16_t>(-dg_), static_cast<int16_t>(-db_));
+    return create(duration_, static_cast<int16_t>(-dr_), static_cast<int16_t>(-dg_),
+                  static_cast<int16_t>(-db_));
 }
 
 TintTo::TintTo(float duration, Color3B color) : ActionInterval(duration), end_(color) {}
-Ptr<TintTo> TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) { return create(duration, Color3B{r, g, b}); }
+Ptr<TintTo> TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
+    return create(duration, Color3B{r, g, b});
+}
 Ptr<TintTo> TintTo::create(float duration, Color3B color) { return Ptr<TintTo>(new TintTo(duration, color)); }
 
 void TintTo::startWithTarget(Node* target) {
@@ -372,7 +390,9 @@ void TintTo::update(float t) {
 // --- fades and delay --------------------------------------------------------------------------
 
 FadeTo::FadeTo(float duration, uint8_t opacity) : ActionInterval(duration), end_(opacity) {}
-Ptr<FadeTo> FadeTo::create(float duration, uint8_t opacity) { return Ptr<FadeTo>(new FadeTo(duration, opacity)); }
+Ptr<FadeTo> FadeTo::create(float duration, uint8_t opacity) {
+    return Ptr<FadeTo>(new FadeTo(duration, opacity));
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -453,7 +473,8 @@ bool CompositeAction::runPart(Part& part, double local, bool toEnd) {
 
 // --- Sequence ---------------------------------------------------------------------------------
 
-Sequence::Sequence(const std::vector<Ptr<FiniteTimeAction>>& actions) : CompositeAction(sumOfDurations(actions)) {
+Sequence::Sequence(const std::vector<Ptr<FiniteTimeAction>>& actions)
+    : CompositeAction(sumOfDurations(actions)) {
     double begin = 0;
     for (const auto& a : actions) {
         if (!a) continue;
@@ -462,7 +483,9 @@ Sequence::Sequence(const std::vector<Ptr<FiniteTimeAction>>& actions) : Composit
     }
 }
 
-Ptr<Sequence> Sequence::create(std::initializer_list<FiniteTimeAction*> actions) { return create(listOf(actions)); }
+Ptr<Sequence> Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(listOf(actions));
+}
 Ptr<Sequence> Sequence::create(const std::vector<Ptr<FiniteTimeAction>>& actions) {
     return Ptr<Sequence>(new Sequence(actions));
 }
@@ -508,7 +531,9 @@ Spawn::Spawn(const std::vector<Ptr<FiniteTimeAction>>& actions) : CompositeActio
 }
 
 Ptr<Spawn> Spawn::create(std::initializer_list<FiniteTimeAction*> actions) { return create(listOf(actions)); }
-Ptr<Spawn> Spawn::create(const std::vector<Ptr<FiniteTimeAction>>& actions) { return Ptr<Spawn>(new Spawn(actions)); }
+Ptr<Spawn> Spawn::create(const std::vector<Ptr<FiniteTimeAction>>& actions) {
+    return Ptr<Spawn>(new Spawn(actions));
+}
 
 void Spawn::startWithTarget(Node* target) {
     if (!beginPass(target)) return;
@@ -545,7 +570,9 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     if (action) parts_.push_back(makePart(action, 0));
 }
 
-Ptr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times) { return Ptr<Repeat>(new Repeat(action, times)); }
+Ptr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return Ptr<Repeat>(new Repeat(action, times));
+}
 
 void Repeat::startWithTarget(Node* target) {
     if (!beginPass(target)) return;

@@ -1,0 +1,152 @@
+#include "engine/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+SdlMixerBackend::SdlMixerBackend() : channelEffect_(kChannels, 0) {}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    if (!open_) return;
+    reset();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlMixerBackend::openDevice() {
+    if (tried_) return open_;
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: no sound device (%s); staying silent", SDL_GetError());
+        return false;
+    }
+    // Without the MP3 decoder each MP3 file fails on its own line; WAV still plays.
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: no MP3 decoder (%s)", Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio: cannot open the sound device (%s); staying silent", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    open_ = true;
+    setMusicVolume(musicVolume_);
+    return true;
+}
+
+void SdlMixerBackend::freeMusic() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicPath_.clear();
+}
+
+bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
+    if (path.empty()) {
+        // A missing track still replaces the one playing.
+        if (open_) Mix_HaltMusic();
+        return false;
+    }
+    if (!openDevice()) return false;
+    if (path != musicPath_) {
+        freeMusic();
+        music_ = Mix_LoadMUS(path.c_str());
+        if (!music_) {
+            log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
+            return false;
+        }
+        musicPath_ = path;
+    }
+    // SDL_mixer counts plays, and both 0 and 1 mean once; -1 repeats forever.
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlMixerBackend::stopMusic(bool releaseData) {
+    if (!open_) return;
+    Mix_HaltMusic();
+    if (releaseData) freeMusic();
+}
+
+void SdlMixerBackend::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void SdlMixerBackend::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+bool SdlMixerBackend::isMusicPlaying() const {
+    // SDL_mixer still counts paused music as playing.
+    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+void SdlMixerBackend::setMusicVolume(float volume) {
+    musicVolume_ = volume;
+    if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+}
+
+Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
+    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        log("audio: cannot play effect %s (%s)", path.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    chunks_[path] = chunk;
+    return chunk;
+}
+
+unsigned SdlMixerBackend::playEffect(const std::string& path, bool loop) {
+    if (path.empty() || !openDevice()) return 0;
+    Mix_Chunk* chunk = chunkFor(path);
+    if (!chunk) return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) {
+        log("audio: cannot play effect %s (%s)", path.c_str(), Mix_GetError());
+        return 0;
+    }
+    unsigned id = nextEffect_++;
+    if (nextEffect_ == 0) nextEffect_ = 1;  // 0 means failure
+    channelEffect_[static_cast<size_t>(channel)] = id;
+    return id;
+}
+
+void SdlMixerBackend::stopEffect(unsigned id) {
+    if (!open_ || id == 0) return;
+    // A channel reused by a later effect carries that effect's id, so an old id stops nothing.
+    for (size_t channel = 0; channel < channelEffect_.size(); ++channel) {
+        if (channelEffect_[channel] != id) continue;
+        Mix_HaltChannel(static_cast<int>(channel));
+        channelEffect_[channel] = 0;
+    }
+}
+
+void SdlMixerBackend::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+    std::fill(channelEffect_.begin(), channelEffect_.end(), 0);
+}
+
+void SdlMixerBackend::update(float) {}
+
+void SdlMixerBackend::reset() {
+    stopAllEffects();
+    freeMusic();
+    if (open_) Mix_HaltMusic();
+    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    chunks_.clear();
+    setMusicVolume(1);
+}
+
+}  // namespace engine

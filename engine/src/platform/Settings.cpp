@@ -1,0 +1,296 @@
+#include "engine/platform/Settings.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kFileName = "settings.txt";
+constexpr const char* kHeader = "# playroom settings: one key=true|false a line\n";
+// Far more than a few switches need; a bigger file is not ours.
+constexpr off_t kMaxFileBytes = 64 * 1024;
+constexpr int kMaxAsideNames = 1000;
+
+std::string defaultDirectory() {
+    // Relative XDG paths are invalid and must be ignored.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+        return std::string(xdg) + "/playroom";
+    }
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+        return std::string(home) + "/.config/playroom";
+    }
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] != '\0') {
+        return std::string(pw->pw_dir) + "/.config/playroom";
+    }
+    return "";
+}
+
+/// `text` with every byte outside printable ASCII shown as '?', for one-line log messages.
+std::string printable(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c < 0x20 || c > 0x7e) c = '?';
+    }
+    return out;
+}
+
+std::string errorText() { return std::strerror(errno); }
+
+/// Parses the whole file; nullopt (with the reason) when any line is not ours.
+std::optional<std::map<std::string, bool>> parse(const std::string& text, std::string& problem) {
+    // Our writer always puts the header first, so an empty file is a cut-off write.
+    if (text.empty()) {
+        problem = "empty file";
+        return std::nullopt;
+    }
+    if (text.find('\0') != std::string::npos) {
+        problem = "binary data";
+        return std::nullopt;
+    }
+    std::map<std::string, bool> values;
+    size_t start = 0;
+    for (int lineNumber = 1; start < text.size(); ++lineNumber) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+
+        const size_t eq = line.find('=');
+        const std::string key = line.substr(0, eq);
+        if (eq == std::string::npos || !Settings::isValidKey(key)) {
+            problem = "line " + std::to_string(lineNumber) + " is not key=value";
+            return std::nullopt;
+        }
+        const std::string value = line.substr(eq + 1);
+        if (value != "true" && value != "false") {
+            problem = "line " + std::to_string(lineNumber) + " has a value other than true/false";
+            return std::nullopt;
+        }
+        values[key] = value == "true";
+    }
+    return values;
+}
+
+/// Reads the settings file; nullopt when it does not exist, "" content plus `problem` when
+/// it cannot be read.
+std::optional<std::string> readFile(const std::string& path, std::string& problem) {
+    // O_NONBLOCK: a FIFO planted in place of the file must not hang the start.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // ENOTDIR: a file where a parent directory should be, so there is no settings file.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        problem = errorText();
+        return std::string();
+    }
+    std::string text;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        problem = errorText();
+    } else if (S_ISDIR(st.st_mode)) {
+        problem = "a directory";
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "not a regular file";
+    } else if (st.st_size > kMaxFileBytes) {
+        problem = "too large";
+    } else {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                problem = errorText();
+                break;
+            }
+        }
+    }
+    close(fd);
+    if (!problem.empty()) text.clear();
+    return text;
+}
+
+/// Renames `path` to the first free "path.corrupt-N"; returns the new name, or "" (with the
+/// reason in `problem`).
+std::string moveAside(const std::string& path, std::string& problem) {
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        const std::string aside = path + ".corrupt-" + std::to_string(n);
+        struct stat st {};
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        if (errno != ENOENT) break;
+        if (rename(path.c_str(), aside.c_str()) == 0) return aside;
+        problem = errorText();
+        return "";
+    }
+    problem = "no free name to keep it under";
+    return "";
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Settings& Settings::instance() {
+    static Settings settings;
+    return settings;
+}
+
+void Settings::setDirectory(const std::string& dir) {
+    directory_ = dir;
+    loaded_ = false;
+    values_.clear();
+}
+
+std::string Settings::directory() const { return directory_.empty() ? defaultDirectory() : directory_; }
+
+std::string Settings::filePath() const {
+    const std::string dir = directory();
+    return dir.empty() ? "" : dir + "/" + kFileName;
+}
+
+bool Settings::isValidKey(const std::string& key) {
+    if (key.empty()) return false;
+    for (char c : key) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '.' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Settings::getBool(const std::string& key, bool defaultValue) const {
+    ensureLoaded();
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+    if (!isValidKey(key)) {
+        log("settings: refused key \"%s\" (only A-Z a-z 0-9 _ . - allowed)", printable(key).c_str());
+        return;
+    }
+    ensureLoaded();
+    values_[key] = value;
+    save();
+    if (listener_) listener_(key, value);
+}
+
+void Settings::reload() {
+    loaded_ = false;
+    ensureLoaded();
+}
+
+void Settings::setListener(std::function<void(const std::string&, bool)> listener) {
+    listener_ = std::move(listener);
+}
+
+void Settings::ensureLoaded() const {
+    if (!loaded_) load();
+}
+
+void Settings::load() const {
+    loaded_ = true;
+    values_.clear();
+    const std::string path = filePath();
+    if (path.empty()) return;
+
+    std::string problem;
+    const std::optional<std::string> text = readFile(path, problem);
+    if (!text) return;  // first start
+    if (problem.empty()) {
+        if (auto values = parse(*text, problem)) {
+            values_ = std::move(*values);
+            return;
+        }
+    }
+    // Kept under a new name so the next save cannot destroy what someone may want to look at.
+    std::string asideProblem;
+    const std::string aside = moveAside(path, asideProblem);
+    if (!aside.empty()) {
+        log("settings: %s unreadable (%s); using defaults, kept as %s", path.c_str(), problem.c_str(),
+            aside.c_str());
+    } else {
+        log("settings: %s unreadable (%s); using defaults, could not move it aside (%s)", path.c_str(),
+            problem.c_str(), asideProblem.c_str());
+    }
+}
+
+void Settings::save() const {
+    const std::string dir = directory();
+    if (dir.empty()) {
+        log("settings: no home directory; settings kept for this run only");
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        log("settings: cannot create %s (%s); settings kept for this run only", dir.c_str(),
+            ec.message().c_str());
+        return;
+    }
+
+    std::string text = kHeader;
+    for (const auto& [key, value] : values_) text += key + "=" + (value ? "true" : "false") + "\n";
+
+    // Write a complete copy next to the file, make it durable, then swap it in with one
+    // rename: a crash at any point leaves either the old or the new file.
+    const std::string path = filePath();
+    const std::string tmp = path + ".tmp";
+    unlink(tmp.c_str());  // a leftover from a crash; O_EXCL below refuses anything still there
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("settings: cannot write %s (%s); settings kept for this run only", tmp.c_str(),
+            errorText().c_str());
+        return;
+    }
+    bool ok = writeAll(fd, text) && fsync(fd) == 0;
+    std::string problem = ok ? "" : errorText();
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        problem = errorText();
+    }
+    if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        problem = errorText();
+    }
+    if (!ok) {
+        unlink(tmp.c_str());
+        log("settings: cannot save %s (%s); settings kept for this run only", path.c_str(),
+            problem.c_str());
+        return;
+    }
+
+    // The rename itself is only durable once the directory is synced.
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || fsync(dirFd) != 0) {
+        log("settings: saved %s but could not sync its directory (%s)", path.c_str(), errorText().c_str());
+    }
+    if (dirFd >= 0) close(dirFd);
+}
+
+}  // namespace engine

@@ -20,6 +20,7 @@ public:
     static Ptr<Animation> create(std::vector<std::string> files, float delayPerUnit, unsigned loops = 1);
     /// Appends a frame; Animate actions made before keep their duration.
     void addFrame(const std::string& file) { frames_.push_back(file); }
+    /// The picture files, in playing order.
     const std::vector<std::string>& getFrames() const { return frames_; }
     /// Seconds each frame shows.
     float getDelayPerUnit() const { return delay_; }
@@ -27,6 +28,7 @@ public:
     unsigned getLoops() const { return loops_; }
     /// When set, the sprite shows its picture from before the animation again when it stops.
     void setRestoreOriginalFrame(bool restore) { restore_ = restore; }
+    /// Whether the old picture comes back when an Animate stops.
     bool getRestoreOriginalFrame() const { return restore_; }
     /// frames × delay × loops, in seconds.
     float getDuration() const;
@@ -43,6 +45,7 @@ class Animate : public ActionInterval {
 public:
     /// Plays `animation` on a Sprite target; lasts the animation's duration at this call.
     static Ptr<Animate> create(Animation* animation);
+    /// The recipe being played.
     Animation* getAnimation() const { return animation_; }
     /// Remembers the sprite's picture; other targets are left alone.
     void startWithTarget(Node* target) override;

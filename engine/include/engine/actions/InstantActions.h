@@ -88,13 +88,13 @@ public:
     static Ptr<CallFunc> create(std::function<void()> fn);
     /// Calls `method` on `object`.
     template <class Object, class Class>
-        requires std::is_base_of_v<Class, Object>
+    requires std::is_base_of_v<Class, Object>
     static Ptr<CallFunc> create(Object* object, void (Class::*method)()) {
         return create([object, method] { (object->*method)(); });
     }
     /// Calls the const `method` on `object`.
     template <class Object, class Class>
-        requires std::is_base_of_v<Class, Object>
+    requires std::is_base_of_v<Class, Object>
     static Ptr<CallFunc> create(Object* object, void (Class::*method)() const) {
         return create([object, method] { (object->*method)(); });
     }
@@ -114,7 +114,7 @@ public:
     static Ptr<CallFuncN> create(std::function<void(Node*)> fn);
     /// Calls `method` on `object` with the target node.
     template <class Object, class Class>
-        requires std::is_base_of_v<Class, Object>
+    requires std::is_base_of_v<Class, Object>
     static Ptr<CallFuncN> create(Object* object, void (Class::*method)(Node*)) {
         return create([object, method](Node* node) { (object->*method)(node); });
     }

@@ -4,8 +4,11 @@
 //
 // A "By" action changes the target's value at start by a fixed amount, a "To" action takes it
 // from its value at start to a fixed one; the end value is set exactly on the step that reaches
-// the duration. Composites step their parts by the parts' own time and restart them with
-// startWithTarget on every pass, so one action object must not run in two places at once.
+// the duration. Moves by an amount stack: a move made by anything else while one runs carries
+// its path along, so two moves at once add up.
+//
+// Composites step their parts by the parts' own time and restart them with startWithTarget on
+// every pass, so one action object must not run in two places at once.
 // A callback inside a composite may stop the composite or remove its target; the composite then
 // returns at once without touching its parts again.
 #pragma once
@@ -26,7 +29,7 @@ Ptr<FiniteTimeAction> reversed(const FiniteTimeAction* action);
 
 class MoveBy : public ActionInterval {
 public:
-    /// Moves by `delta` points over `duration` s; adds up with other moves running at once.
+    /// Moves by `delta` points over `duration` s; stacks.
     static Ptr<MoveBy> create(float duration, Vec2 delta);
     /// Remembers the start position.
     void startWithTarget(Node* target) override;
@@ -59,8 +62,7 @@ protected:
 
 class JumpBy : public ActionInterval {
 public:
-    /// Hops `jumps` parabolic hops of `height` points while moving by `delta` over `duration` s;
-    /// adds up with other moves running at once.
+    /// Hops `jumps` hops of `height` points while moving by `delta` over `duration` s; stacks.
     static Ptr<JumpBy> create(float duration, Vec2 delta, float height, int jumps);
     /// Remembers the start position.
     void startWithTarget(Node* target) override;
@@ -105,8 +107,7 @@ struct BezierConfig {
 
 class BezierBy : public ActionInterval {
 public:
-    /// Follows the cubic path from the start position, points relative to it, over `duration`
-    /// s; adds up with other moves running at once.
+    /// Follows the cubic path, points relative to the start, over `duration` s; stacks.
     static Ptr<BezierBy> create(float duration, const BezierConfig& path);
     /// Same, with the points given one by one.
     static Ptr<BezierBy> create(float duration, Vec2 control1, Vec2 control2, Vec2 end);
@@ -368,8 +369,7 @@ protected:
     bool alive(unsigned pass) const { return pass_ == pass && target_; }
     /// Starts `part`; false when that stopped or restarted this action.
     bool startPart(Part& part);
-    /// Steps `part` to `local` s of its own time, or to its end and stops it with `toEnd`;
-    /// false when that stopped or restarted this action.
+    /// Steps `part` to `local` s of its time, or with `toEnd` to its end and stops it; false once stopped.
     bool runPart(Part& part, double local, bool toEnd);
 
     std::vector<Part> parts_;

@@ -32,9 +32,9 @@ public:
     // --- geometry -------------------------------------------------------------------------
     virtual void setPosition(Vec2 p);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-    Vec2 getPosition() const { return position_; }
-    float getPositionX() const { return position_.x; }
-    float getPositionY() const { return position_.y; }
+    virtual Vec2 getPosition() const { return position_; }
+    virtual float getPositionX() const { return position_.x; }
+    virtual float getPositionY() const { return position_.y; }
     /// Anchor as fractions of the content size; (0.5, 0.5) is the centre.
     void setAnchorPoint(Vec2 a);
     Vec2 getAnchorPoint() const { return anchor_; }
@@ -54,7 +54,7 @@ public:
     float getScaleY() const { return scaleY_; }
     /// Degrees, clockwise positive.
     virtual void setRotation(float degrees);
-    float getRotation() const { return rotation_; }
+    virtual float getRotation() const { return rotation_; }
     void setSkewX(float degrees);
     void setSkewY(float degrees);
     float getSkewX() const { return skewX_; }

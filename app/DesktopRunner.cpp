@@ -1,0 +1,172 @@
+#include "app/DesktopRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/DesktopInput.h"
+#include "app/Launch.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/SdlRenderer.h"
+#include "shell/NativeEntry.h"
+
+using engine::Director;
+using engine::Size;
+
+namespace {
+
+constexpr double kLongestFrameSeconds = 0.1;
+constexpr Uint32 kBackgroundWaitMs = 250;
+
+Size windowSize(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+class DesktopRunner {
+public:
+    explicit DesktopRunner(const Options& options) : options_(options) {}
+    ~DesktopRunner();
+    int run(const std::string& contentRoot);
+
+private:
+    bool open();
+    Size drawableSize() const;
+    void followWindowSize();
+    void toggleFullscreen();
+    void resetDevice();
+    void handle(const SDL_Event& event);
+    void frameLoop();
+
+    const Options& options_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    bool vsync_ = false;
+    bool quit_ = false;
+    DesktopInput input_{{
+        .enterBackground = [] { engine::Application::instance()->applicationDidEnterBackground(); },
+        .enterForeground = [] { engine::Application::instance()->applicationWillEnterForeground(); },
+        .toggleFullscreen = [this] { toggleFullscreen(); },
+        .resized = [this] { followWindowSize(); },
+        .deviceReset = [this] { resetDevice(); },
+        .quit = [this] { quit_ = true; },
+    }};
+};
+
+DesktopRunner::~DesktopRunner() {
+    Director::instance().setRenderer(nullptr);
+    renderer_.reset();
+    // The mixer backend must go while SDL's audio is still up.
+    engine::AudioEngine::instance().setBackend(nullptr);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool DesktopRunner::open() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        engine::log("cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, flags);
+    if (!window_) {
+        engine::log("cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    renderer_ = engine::SdlRenderer::createForWindow(window_, true);
+    if (!renderer_) return false;
+    SDL_RendererInfo info{};
+    vsync_ = SDL_GetRendererInfo(renderer_->sdlRenderer(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    return true;
+}
+
+Size DesktopRunner::drawableSize() const {
+    const Size size = renderer_->outputSize();
+    // A window that is being minimised can report nothing; keep a frame the view can divide by.
+    return {std::max(size.width, 1.0f), std::max(size.height, 1.0f)};
+}
+
+void DesktopRunner::followWindowSize() {
+    const Size size = drawableSize();
+    Director::instance().getOpenGLView()->setFrameSize(size.width, size.height);
+}
+
+void DesktopRunner::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::log("cannot switch fullscreen: %s", SDL_GetError());
+    }
+    followWindowSize();
+}
+
+void DesktopRunner::resetDevice() {
+    renderer_->handleDeviceReset();
+    const Size size = drawableSize();
+    playroom_nativeInit(static_cast<int>(size.width), static_cast<int>(size.height));
+}
+
+void DesktopRunner::handle(const SDL_Event& event) { input_.handle(event, windowSize(window_), drawableSize()); }
+
+int DesktopRunner::run(const std::string& contentRoot) {
+    if (!open()) return 1;
+    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
+    engine::setUrlOpener(std::make_unique<engine::XdgUrlOpener>());
+
+    const Size drawable = drawableSize();
+    LaunchParams params;
+    params.contentRoot = contentRoot;
+    params.firstScreen = options_.scene;
+    params.width = static_cast<int>(drawable.width);
+    params.height = static_cast<int>(drawable.height);
+    params.renderer = renderer_.get();
+    params.onEnd = [this] { quit_ = true; };
+    launchApp(params);
+    frameLoop();
+    return 0;
+}
+
+void DesktopRunner::frameLoop() {
+    Director& director = Director::instance();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    SDL_Event event;
+    while (!quit_) {
+        if (!director.isAnimating()) {
+            // In the background nothing moves: sleep until the window wants something.
+            if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handle(event);
+            while (!quit_ && SDL_PollEvent(&event)) handle(event);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        while (!quit_ && SDL_PollEvent(&event)) handle(event);
+        if (quit_ || !director.isAnimating()) continue;
+
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const double dt = std::min(static_cast<double>(start - last) / ticksPerSecond, kLongestFrameSeconds);
+        last = start;
+        director.tick(static_cast<float>(dt), true);
+
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
+        const double left = director.getAnimationInterval() - spent;
+        // A vsync present already waited for the display; sleep only when the frame ran short.
+        if (left > 0.001 && (!vsync_ || left > director.getAnimationInterval() * 0.5)) {
+            SDL_Delay(static_cast<Uint32>(left * 1000));
+        }
+    }
+}
+
+}  // namespace
+
+int runDesktop(const Options& options, const std::string& contentRoot) {
+    DesktopRunner runner(options);
+    return runner.run(contentRoot);
+}

@@ -1,0 +1,56 @@
+// The event log of headless runs: one JSON object a line, each with the simulated time "t"
+// and the kind "ev", fed by the engine's and the app's hooks.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "app/Json.h"
+
+namespace engine {
+class Scene;
+struct AudioEvent;
+}  // namespace engine
+
+/// The class name of the screen a scene shows: its first child's if that is a ZelLayer, else "Scene".
+std::string screenName(const engine::Scene* scene);
+
+class EventLog {
+public:
+    /// Writes lines to `out`; `clock` tells the simulated seconds since the run started.
+    EventLog(std::ostream& out, std::function<double()> clock);
+    /// Removes the service hooks if still installed.
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    /// Subscribes to the audio engine, the URL opener, the settings and missing content files.
+    void installServiceHooks();
+    void removeServiceHooks();
+
+    /// A scene started running or started replacing the running one (fade in seconds).
+    void sceneStarted(const engine::Scene* scene, float fade);
+    /// The app ended.
+    void appEnded();
+    /// A scene dump: `nodes` is the JSON array of its nodes.
+    void dump(const std::string& nodes);
+    void audio(const engine::AudioEvent& event);
+    void urlOpened(const std::string& url);
+    void settingChanged(const std::string& key, bool value);
+    void fileMissing(const std::string& file);
+
+    /// How often each screen started, by class name.
+    const std::map<std::string, int>& sceneStarts() const { return sceneStarts_; }
+
+private:
+    /// An event of kind `ev` stamped with the current time.
+    JsonObject event(const char* ev) const;
+    void write(const JsonObject& object);
+
+    std::ostream& out_;
+    std::function<double()> clock_;
+    std::map<std::string, int> sceneStarts_;
+    bool hooked_ = false;
+};

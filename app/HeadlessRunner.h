@@ -1,0 +1,66 @@
+// Headless runs: the app without a window or sound device, in simulated time (1/60 s a frame),
+// driven by a script and the monkey, its events written to the event log.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/EventLog.h"
+#include "app/Options.h"
+#include "app/Script.h"
+
+namespace engine {
+class SdlRenderer;
+}
+
+struct HeadlessSetup {
+    int width = 1024;  // frame pixels
+    int height = 768;  // frame pixels
+    std::string contentRoot = ".";
+    std::string firstScreen;  // "" = the title screen
+};
+
+class HeadlessRunner : public ScriptHost {
+public:
+    /// A runner writing its events to `events`; nothing starts before launch().
+    HeadlessRunner(HeadlessSetup setup, std::ostream& events);
+    /// Takes the app down and removes every hook it installed.
+    ~HeadlessRunner() override;
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+    /// Starts the app from launch; false (and a log line) when no offscreen renderer can be made.
+    bool launch();
+    /// Starts the app again from launch after it ended, as a new process would.
+    void relaunch();
+
+    void frame() override;
+    void touch(engine::TouchPhase phase, int id, engine::Vec2 design) override;
+    void backKey() override;
+    void enterBackground() override;
+    void enterForeground() override;
+    void screenshot(const std::string& file) override;
+    void dump() override;
+    bool appEnded() const override;
+
+    /// Simulated seconds since the runner was made.
+    double seconds() const { return static_cast<double>(frames_) / kFramesPerSecond; }
+    bool inBackground() const { return inBackground_; }
+    /// Times the app was started again after ending.
+    int relaunches() const { return relaunches_; }
+    EventLog& eventLog() { return log_; }
+
+private:
+    void start();
+
+    HeadlessSetup setup_;
+    EventLog log_;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    long long frames_ = 0;
+    bool inBackground_ = false;
+    int relaunches_ = 0;
+};
+
+/// The --headless program with its content root chosen; returns the exit status.
+int runHeadless(const Options& options, const std::string& contentRoot, std::ostream& out, std::ostream& err);

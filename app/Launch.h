@@ -1,0 +1,27 @@
+// The start-up path both the window and the headless runs take, as a phone shell does it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Renderer;
+class Scene;
+}  // namespace engine
+
+struct LaunchParams {
+    std::string contentRoot;
+    std::string firstScreen;  // "" = the title screen
+    int width = 1024;         // pixels
+    int height = 768;         // pixels
+    engine::Renderer* renderer = nullptr;
+    std::function<void(engine::Scene*, float fade)> onSceneStart;
+    std::function<void()> onEnd;
+};
+
+/// Content root, library load, renderer, director hooks, first screen, then native init.
+void launchApp(const LaunchParams& params);
+/// Makes every generator the app seeds from the clock use `seed` instead.
+void applyFixedSeed(long seed);
+/// Points the settings at $PLAYROOM_CONFIG_DIR when it is set.
+void applyConfigDirectory();

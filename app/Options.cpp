@@ -1,0 +1,142 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+template <class Int>
+bool parseInteger(const std::string& text, Int min, Int max, Int* out) {
+    Int value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty() || value < min || value > max) return false;
+    *out = value;
+    return true;
+}
+
+bool parseSize(const std::string& text, int* width, int* height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return parseInteger(text.substr(0, x), 1, kMaxFrameSide, width) &&
+           parseInteger(text.substr(x + 1), 1, kMaxFrameSide, height);
+}
+
+}  // namespace
+
+std::string usageText() {
+    return R"(Usage: playroom [OPTION]...
+A touch play app for toddlers.
+
+  --size WxH        window (or headless frame) size in pixels, default 1024x768
+  --fullscreen      start in desktop fullscreen (F11 toggles it)
+  --scene CLASS     start straight in the screen CLASS
+  --seed N          seed every random choice with N (headless runs: 1 unless given)
+  --content DIR     the content pack (default: $PLAYROOM_CONTENT, else the one built
+                    or installed with the program)
+  --headless        no window and no sound device; simulated time, 1/60 s a frame
+  --script FILE     (headless) run the commands in FILE, then exit 0
+  --events FILE     (headless) write the event log to FILE instead of standard output
+  --monkey N        (headless) after the script, N random touches, keys and waits,
+                    relaunching the app whenever it ends; prints a summary
+  --help            show this help and exit
+  --version         show the version and exit
+
+Script commands, one a line; '#' starts a comment; design points, origin bottom-left:
+  wait S                    advance S seconds (round(S*60) frames)
+  tap X Y                   touch down, one frame, up, one frame
+  down X Y | move X Y | up X Y
+                            one touch phase, then one frame
+  drag X1 Y1 X2 Y2 S        down, a move every frame for S seconds, up
+  back                      the back key, then one frame
+  background | foreground   the app leaves or returns to the foreground
+  screenshot FILE           a PNG of the current frame
+  dump                      the running scene's nodes as one event
+  end                       stop here and exit 0
+The whole script is checked before anything runs; a bad line stops the program with
+its line number. The run also ends (exit 0) when the app ends.
+
+Keys: Escape, Backspace or the back key go back; F11 toggles fullscreen.
+Settings live in $PLAYROOM_CONFIG_DIR, else $XDG_CONFIG_HOME/playroom, else ~/.config/playroom.
+
+Exit status: 0 done, 1 a fault, 2 a bad command line, script or screen name.
+)";
+}
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult result;
+    Options& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        const auto value = [&](std::string* out) {
+            if (inlineValue) {
+                *out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            *out = args[++i];
+            return true;
+        };
+        const auto flagOnly = [&] { return !inlineValue; };
+
+        std::string v;
+        if (name == "--help" || name == "-h") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.help = true;
+        } else if (name == "--version") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.version = true;
+        } else if (name == "--headless") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.headless = true;
+        } else if (name == "--fullscreen") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.fullscreen = true;
+        } else if (name == "--size") {
+            if (!value(&v)) return fail("--size needs a value, such as 1024x768");
+            if (!parseSize(v, &o.width, &o.height)) {
+                return fail("bad --size '" + v + "': expected WxH, each 1 to " + std::to_string(kMaxFrameSide));
+            }
+        } else if (name == "--seed") {
+            if (!value(&v)) return fail("--seed needs a number");
+            long seed = 0;
+            if (!parseInteger(v, std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), &seed)) {
+                return fail("bad --seed '" + v + "': expected a whole number");
+            }
+            o.seed = seed;
+        } else if (name == "--monkey") {
+            if (!value(&v)) return fail("--monkey needs a number of events");
+            if (!parseInteger(v, 0L, 100'000'000L, &o.monkeyEvents)) {
+                return fail("bad --monkey '" + v + "': expected a whole number from 0 to 100000000");
+            }
+        } else if (name == "--scene" || name == "--script" || name == "--events" || name == "--content") {
+            if (!value(&v)) return fail(name + " needs a value");
+            if (v.empty()) return fail(name + " needs a non-empty value");
+            std::string& target = name == "--scene"    ? o.scene
+                                  : name == "--script" ? o.script
+                                  : name == "--events" ? o.events
+                                                       : o.contentRoot;
+            target = v;
+        } else {
+            return fail("unknown option '" + args[i] + "'");
+        }
+    }
+    if (o.help || o.version) return result;
+    if (!o.headless) {
+        if (!o.script.empty()) return fail("--script needs --headless");
+        if (!o.events.empty()) return fail("--events needs --headless");
+        if (o.monkeyEvents > 0) return fail("--monkey needs --headless");
+    } else if (o.fullscreen) {
+        return fail("--fullscreen has no window to fill with --headless");
+    }
+    return result;
+}

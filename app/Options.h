@@ -1,0 +1,34 @@
+// The command line of the playroom program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool fullscreen = false;
+    int width = 1024;  // pixels
+    int height = 768;  // pixels
+    std::optional<long> seed;
+    std::string scene;        // "" = the title screen
+    std::string script;       // "" = none
+    std::string events;       // "" = standard output
+    std::string contentRoot;  // "" = found next to the program
+    long monkeyEvents = 0;
+};
+
+struct OptionsResult {
+    Options options;
+    std::string error;  // "" when the command line was good
+};
+
+/// Largest window or frame side accepted by --size, in pixels.
+inline constexpr int kMaxFrameSide = 8192;
+
+/// Reads the arguments after the program name.
+OptionsResult parseOptions(const std::vector<std::string>& args);
+/// The text --help prints.
+std::string usageText();

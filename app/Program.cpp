@@ -1,0 +1,64 @@
+#include "app/Program.h"
+
+#include <exception>
+
+#include "app/ContentRoot.h"
+#include "app/DesktopRunner.h"
+#include "app/HeadlessRunner.h"
+#include "app/Launch.h"
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "shell/ScreenRegistry.h"
+
+#ifndef PLAYROOM_VERSION
+#define PLAYROOM_VERSION "unknown"
+#endif
+
+namespace {
+
+std::string knownScreens() {
+    std::string out;
+    for (const std::string& name : ScreenRegistry::names()) out += (out.empty() ? "" : ", ") + name;
+    return out.empty() ? "none" : out;
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!options.scene.empty() && !ScreenRegistry::has(options.scene)) {
+        err << "playroom: no screen named '" << options.scene << "'; known screens: " << knownScreens() << "\n";
+        return 2;
+    }
+    const ContentRootChoice content = findContentRoot(options.contentRoot);
+    if (!content.ok) {
+        err << "playroom: " << content.message << "\n";
+        return 2;
+    }
+    if (!content.message.empty()) engine::log("%s", content.message.c_str());
+    if (options.headless) return runHeadless(options, content.root, out, err);
+    if (options.seed) applyFixedSeed(*options.seed);
+    applyConfigDirectory();
+    return runDesktop(options, content.root);
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const OptionsResult parsed = parseOptions(args);
+    if (!parsed.error.empty()) {
+        err << "playroom: " << parsed.error << "\n\n" << usageText();
+        return 2;
+    }
+    if (parsed.options.help) {
+        out << usageText();
+        return 0;
+    }
+    if (parsed.options.version) {
+        out << "playroom " << PLAYROOM_VERSION << "\n";
+        return 0;
+    }
+    try {
+        return run(parsed.options, out, err);
+    } catch (const std::exception& e) {
+        err << "playroom: fault: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,52 @@
+// Persistent on/off settings by key, kept in "settings.txt" (one `key=true|false` a line) in
+// the settings directory. Every change is saved at once and atomically: a crash leaves the old
+// or the new file, never a broken one. A file that cannot be read is moved aside (kept to be
+// looked at later) and its settings fall back to their defaults.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace engine {
+
+class Settings {
+public:
+    /// The process-wide settings.
+    static Settings& instance();
+
+    /// Where settings.txt lives; "" means $XDG_CONFIG_HOME/playroom, else ~/.config/playroom.
+    /// Forgets what was read; the next access reads the file there.
+    void setDirectory(const std::string& dir);
+    /// The directory in use (made on the first save, with any missing parents).
+    std::string directory() const;
+
+    /// The stored value, or `defaultValue` for a key never written.
+    bool getBool(const std::string& key, bool defaultValue) const;
+    /// Stores and saves the value; keys use only [A-Za-z0-9_.-]. A failed save keeps the value
+    /// for this run.
+    void setBool(const std::string& key, bool value);
+    /// Reads the file again (as a restart would).
+    void reload();
+
+    /// Told of every accepted setBool.
+    void setListener(std::function<void(const std::string& key, bool value)> listener);
+
+    /// True when `key` may be stored.
+    static bool isValidKey(const std::string& key);
+
+private:
+    Settings() = default;
+    void ensureLoaded() const;
+    void load() const;
+    void save() const;
+    std::string filePath() const;
+
+    std::string directory_;  // "" = the default place
+    // Read on first use, so that choosing a directory first never touches the default one.
+    mutable bool loaded_ = false;
+    mutable std::map<std::string, bool> values_;
+    std::function<void(const std::string&, bool)> listener_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// The title screen: a pulsing play button to the door carousel, a music button that switches
+// the background music on or off and remembers it in "sound_on", and a store button that slides
+// up from below the screen to the more-apps page. The back key ends the app.
+#pragma once
+
+#include "shell/ZelLayer.h"
+
+namespace engine {
+class Sprite;
+}
+
+class IntroScene : public ZelLayer {
+public:
+    ZEL_SCREEN_FACTORY(IntroScene)
+
+    bool init() override;
+    /// Slides the store button into view.
+    virtual void animateStore();
+    /// Fades to the more-apps page.
+    void showStore();
+
+    void touchesEnded(const engine::TouchSet& touches) override;
+    void keyBackClicked() override;
+
+private:
+    IntroScene() = default;
+    void toggleMusic();
+
+    engine::Sprite* playButton = nullptr;
+    engine::Sprite* storeButton = nullptr;
+    engine::Sprite* musicButton = nullptr;  // tag: 1 music on, 0 off
+};

@@ -1,0 +1,43 @@
+#include "shell/NativeEntry.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/core/NotificationCenter.h"
+#include "shell/PlayroomApp.h"
+
+using namespace engine;
+
+namespace {
+void* g_platformHandle = nullptr;
+std::string g_firstScreen = "IntroScene";
+std::unique_ptr<PlayroomApp> g_app;  // the application singleton's instance, for the whole process
+}  // namespace
+
+int32_t playroom_onLoad(void* vm, void*) {
+    g_platformHandle = vm;
+    return kPlayroomNativeInterfaceVersion;
+}
+
+void playroom_nativeInit(int32_t width, int32_t height) {
+    Director& director = Director::instance();
+    if (!Application::instance()) {
+        director.getOpenGLView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        g_app = std::make_unique<PlayroomApp>(g_firstScreen);
+        g_app->run();
+        return;
+    }
+    // The surface was re-created: rebuild device resources; the scene carries on unchanged.
+    director.textureCache().reloadAll();
+    NotificationCenter::instance().postNotification("event_come_to_foreground", nullptr);
+}
+
+void playroom_setFirstScreen(const char* className) { g_firstScreen = className ? className : "IntroScene"; }
+
+void* playroom_platformHandle() { return g_platformHandle; }
+
+void playroom_resetForRelaunch() {
+    Director::instance().reset();
+    g_app.reset();
+}

@@ -1,0 +1,69 @@
+#include "shell/PlayroomApp.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "shell/ScreenRegistry.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kDesignWidth = 1024, kDesignHeight = 768;
+constexpr float kHighDefinitionHeight = 1536;
+constexpr float kSmallScreenHeight = 640;  // from the 1136 × 640 bound; only the height matters
+}  // namespace
+
+PlayroomApp::PlayroomApp(std::string firstScreen) : firstScreen_(std::move(firstScreen)) {}
+
+PlayroomApp::PictureSet PlayroomApp::pictureSetForHeight(float height) {
+    if (height > kDesignHeight) return {"images-ipadhd", kHighDefinitionHeight / kDesignHeight};
+    return {"images-ipad", kDesignHeight / kDesignHeight};
+}
+
+bool PlayroomApp::applicationDidFinishLaunching() {
+    Director& director = Director::instance();
+    GLView* view = director.getOpenGLView();
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
+
+    const Size frame = view->getFrameSize();
+    log("frame size: %f x %f", frame.width, frame.height);
+
+    const PictureSet set = pictureSetForHeight(frame.height);
+    if (frame.height > kDesignHeight) {
+        log("ipadhd detected, %f, largeResource is being loaded", set.contentScale);
+    } else if (frame.height > kSmallScreenHeight) {
+        log("ipad detected %f, mediumResource is being loaded", frame.height / kDesignHeight);
+    } else {
+        log("iphone detected: %f, mediumResource is being loaded", set.contentScale);
+    }
+    director.setContentScaleFactor(set.contentScale);
+    FileUtils::instance().setSearchPaths({set.directory, "sounds"});
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60);
+
+    Ptr<Scene> first = ScreenRegistry::create(firstScreen_);
+    if (!first) {
+        log("no screen named %s; starting with the title", firstScreen_.c_str());
+        first = ScreenRegistry::create("IntroScene");
+    }
+    director.runWithScene(first ? first : Scene::create());
+    return true;
+}
+
+void PlayroomApp::applicationDidEnterBackground() {
+    Director& director = Director::instance();
+    director.stopAnimation();
+    director.pause();
+    AudioEngine& audio = AudioEngine::instance();
+    musicWasPlaying_ = audio.isBackgroundMusicPlaying();
+    audio.pauseBackgroundMusic();
+}
+
+void PlayroomApp::applicationWillEnterForeground() {
+    Director& director = Director::instance();
+    director.resume();
+    director.startAnimation();
+    if (musicWasPlaying_) AudioEngine::instance().resumeBackgroundMusic();
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/ContentRoot.h"
+
+namespace {
+
+struct RootCase {
+    const char* name;
+    std::string explicitDir;
+    std::string environmentDir;
+    std::set<std::string> existing;
+    std::string root;
+    bool ok;
+    const char* message;  // part of the message; "" = no message
+};
+
+class ContentRootCases : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(ContentRootCases, Choose) {
+    const RootCase& c = GetParam();
+    const std::vector<std::string> candidates = {"/usr/bin/../share/playroom/content", "/build/content",
+                                                 "/usr/local/share/playroom/content"};
+    const ContentRootChoice choice = chooseContentRoot(c.explicitDir, c.environmentDir, candidates,
+                                                       [&](const std::string& d) { return c.existing.count(d) > 0; });
+    EXPECT_EQ(choice.root, c.root);
+    EXPECT_EQ(choice.ok, c.ok);
+    if (*c.message) {
+        EXPECT_NE(choice.message.find(c.message), std::string::npos) << choice.message;
+    } else {
+        EXPECT_EQ(choice.message, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentRootCases,
+    ::testing::Values(
+        RootCase{"explicitWins", "/mine", "/env", {"/mine", "/env", "/build/content"}, "/mine", true, ""},
+        RootCase{"explicitMissingIsAnError", "/mine", "/env", {"/env"}, ".", false, "no content directory /mine"},
+        RootCase{"environmentNext", "", "/env", {"/env", "/build/content"}, "/env", true, ""},
+        RootCase{"environmentMissingFallsBackAndSaysSo", "", "/env", {"/build/content"}, "/build/content", true,
+                 "PLAYROOM_CONTENT=/env is not a directory"},
+        RootCase{"installedNextToTheProgramFirst", "", "", {"/usr/bin/../share/playroom/content", "/build/content"},
+                 "/usr/bin/../share/playroom/content", true, ""},
+        RootCase{"buildTree", "", "", {"/build/content", "/usr/local/share/playroom/content"}, "/build/content", true,
+                 ""},
+        RootCase{"installPrefix", "", "", {"/usr/local/share/playroom/content"}, "/usr/local/share/playroom/content",
+                 true, ""},
+        RootCase{"nothingUsesTheWorkingDirectory", "", "", {}, ".", true, "no content pack found"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentRoot, DefaultCandidatesIncludeTheBuildTreeAndTheInstallPrefix) {
+    const std::vector<std::string> candidates = defaultContentCandidates();
+    ASSERT_GE(candidates.size(), 3u);
+    EXPECT_NE(candidates[0].find("share/playroom/content"), std::string::npos) << candidates[0];
+}
+
+}  // namespace

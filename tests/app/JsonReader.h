@@ -1,0 +1,26 @@
+// A small JSON reader for checking the event log: values keep their keys in order.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct JsonValue {
+    enum class Type { Null, Bool, Number, String, Array, Object };
+    Type type = Type::Null;
+    bool boolean = false;
+    double number = 0;
+    std::string string;
+    std::vector<JsonValue> array;
+    std::vector<std::pair<std::string, JsonValue>> object;
+
+    /// The member `key` of an object, or null when absent.
+    const JsonValue* find(const std::string& key) const;
+    /// The keys of an object, in order.
+    std::vector<std::string> keys() const;
+};
+
+/// The one JSON value that makes up the whole of `text`, or nullopt when it is not well formed.
+std::optional<JsonValue> parseJson(std::string_view text);

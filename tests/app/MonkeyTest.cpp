@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "AppFixture.h"
+#include "TestContent.h"
+#include "app/HeadlessRunner.h"
+#include "app/Launch.h"
+#include "app/Monkey.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Settings.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ZelLayer.h"
+
+using namespace engine;
+
+namespace {
+
+const std::vector<TestPicture> kTitlePictures = {
+    {"introscene/bg.png", 1024, 768},        {"introscene/play_btn.png", 240, 120},
+    {"introscene/store_btn.png", 140, 184},  {"introscene/music_on_btn.png", 80, 80},
+    {"introscene/music_off_btn.png", 80, 80},
+};
+
+// A screen whose touches throw, as a bug escaping a handler would.
+class ThrowingScreen : public ZelLayer {
+public:
+    ZEL_SCREEN_FACTORY(ThrowingScreen)
+    bool init() override {
+        if (!ZelLayer::init()) return false;
+        enableTouch();
+        return true;
+    }
+    void touchesEnded(const TouchSet&) override { throw std::runtime_error("touch handler broke"); }
+};
+REGISTER_SCREEN(ThrowingScreen);
+
+// A screen that corrupts a node's geometry on a touch.
+class CorruptingScreen : public ZelLayer {
+public:
+    ZEL_SCREEN_FACTORY(CorruptingScreen)
+    bool init() override {
+        if (!ZelLayer::init()) return false;
+        addChild(Node::create());
+        enableTouch();
+        return true;
+    }
+    void touchesEnded(const TouchSet&) override {
+        getChildren().front()->setPosition(std::numeric_limits<float>::quiet_NaN(), 0);
+    }
+};
+REGISTER_SCREEN(CorruptingScreen);
+
+int countOf(const std::vector<JsonValue>& events, const std::string& ev) {
+    return static_cast<int>(eventsOf(events, ev).size());
+}
+
+}  // namespace
+
+class MonkeyTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        content = std::make_unique<TestContent>(kTitlePictures);
+    }
+    void TearDown() override {
+        content.reset();
+        AppTest::TearDown();
+    }
+    /// A monkey run of `n` events from a fresh install (no settings yet); its events in `log`.
+    MonkeyReport monkey(long n, uint64_t seed, const std::string& firstScreen = "") {
+        Settings::instance().setDirectory(makeTempDir("playroom-monkey-settings"));
+        applyFixedSeed(static_cast<long>(seed));
+        std::ostringstream events;
+        MonkeyReport report;
+        {
+            HeadlessSetup setup;
+            setup.contentRoot = content->root();
+            setup.firstScreen = firstScreen;
+            HeadlessRunner runner(setup, events);
+            EXPECT_TRUE(runner.launch());
+            report = Monkey(seed).run(runner, n);
+            stillRunning = !runner.appEnded() && Director::instance().getRunningScene();
+        }
+        removeTree(Settings::instance().directory());
+        Settings::instance().setDirectory("");
+        log = events.str();
+        return report;
+    }
+
+    std::unique_ptr<TestContent> content;
+    std::string log;
+    bool stillRunning = false;
+};
+
+TEST_F(MonkeyTest, ShortRunKeepsTheAppRunningAndRelaunchesWhenBackEndsTheTitle) {
+    const MonkeyReport report = monkey(300, 1);
+    EXPECT_EQ(report.fault, "");
+    EXPECT_EQ(report.events, 300);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_GT(report.relaunches, 0) << "the back key on the title ends the app at least once in 300 events";
+
+    const std::vector<JsonValue> events = parseEventLines(log);
+    EXPECT_EQ(countOf(events, "end"), report.relaunches);
+    EXPECT_EQ(report.scenes.at("IntroScene"), report.relaunches + 1);
+    EXPECT_GT(countOf(events, "setting"), 0) << "taps aimed at nodes find the music button";
+    EXPECT_EQ(monkeySummary(report).rfind("monkey: 300 events, scenes visited: IntroScene (", 0), 0u)
+        << monkeySummary(report);
+}
+
+TEST_F(MonkeyTest, TheSameSeedPlaysTheSameRun) {
+    monkey(200, 7);
+    const std::string first = log;
+    monkey(200, 7);
+    EXPECT_EQ(log, first);
+    monkey(200, 8);
+    EXPECT_NE(log, first);
+}
+
+TEST_F(MonkeyTest, AnExceptionFromTheAppIsAFaultNamingTheEvent) {
+    const MonkeyReport report = monkey(100, 1, "ThrowingScreen");
+    EXPECT_NE(report.fault.find("exception: touch handler broke"), std::string::npos) << report.fault;
+    EXPECT_NE(report.fault.find("event "), std::string::npos) << report.fault;
+    EXPECT_LT(report.events, 100);
+}
+
+TEST_F(MonkeyTest, ABrokenSceneGraphIsAFault) {
+    const MonkeyReport report = monkey(100, 1, "CorruptingScreen");
+    EXPECT_NE(report.fault.find("not a number"), std::string::npos) << report.fault;
+}
+
+TEST_F(MonkeyTest, ProgramPrintsTheSummaryAndFailsOnAFault) {
+    ASSERT_EQ(run({"--headless", "--content", content->root(), "--monkey", "50", "--events", tempDir + "/e.jsonl"}),
+              0)
+        << err;
+    EXPECT_EQ(out.rfind("monkey: 50 events, scenes visited: IntroScene (", 0), 0u) << out;
+
+    EXPECT_EQ(run({"--headless", "--content", content->root(), "--scene", "ThrowingScreen", "--monkey", "50",
+                   "--events", tempDir + "/e.jsonl"}),
+              1);
+    EXPECT_NE(err.find("monkey fault"), std::string::npos) << err;
+}

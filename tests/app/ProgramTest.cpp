@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+
+namespace {
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* stdoutHas;  // "" = stdout must be empty
+    const char* stderrHas;  // "" = stderr must be empty
+};
+
+class ProgramExit : public AppTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ProgramExit, StatusAndMessages) {
+    const ExitCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+        if (a == "$TMP") a = tempDir;
+    }
+    EXPECT_EQ(run(args), c.status) << err;
+    if (*c.stdoutHas) {
+        EXPECT_NE(out.find(c.stdoutHas), std::string::npos) << out;
+    } else {
+        EXPECT_EQ(out, "");
+    }
+    if (*c.stderrHas) {
+        EXPECT_NE(err.find(c.stderrHas), std::string::npos) << err;
+    } else {
+        EXPECT_EQ(err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramExit,
+    ::testing::Values(
+        ExitCase{"help", {"--help"}, 0, "Usage: playroom", ""},
+        ExitCase{"version", {"--version"}, 0, "playroom " PLAYROOM_VERSION "\n", ""},
+        ExitCase{"unknownOptionShowsUsage", {"--fly"}, 2, "", "unknown option '--fly'\n\nUsage: playroom"},
+        ExitCase{"badValue", {"--headless", "--size", "0x0"}, 2, "", "bad --size '0x0'"},
+        ExitCase{"unknownScreenListsTheKnownOnes", {"--headless", "--scene", "Nowhere"}, 2, "",
+                 "no screen named 'Nowhere'; known screens: "},
+        ExitCase{"knownScreensIncludeTheTitle", {"--scene", "Nowhere"}, 2, "", "IntroScene"},
+        ExitCase{"missingScript", {"--headless", "--script", "$TMP/none.txt"}, 2, "", "cannot read the script"},
+        ExitCase{"missingContentDir", {"--headless", "--content", "$TMP/none"}, 2, "", "no content directory"},
+        ExitCase{"unwritableEvents", {"--headless", "--events", "$TMP/no/such/dir/e.jsonl"}, 2, "",
+                 "cannot write the events"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ProgramTest : public AppTest {};
+
+TEST_F(ProgramTest, ABadScriptLineStopsTheRunBeforeAnythingHappens) {
+    const std::string script = writeFile("bad.txt", "wait 1\ntap 1 2\nhop 3\n");
+    EXPECT_EQ(run({"--headless", "--content", tempDir, "--script", script}), 2);
+    EXPECT_NE(err.find("line 3 (\"hop 3\"): unknown command 'hop'"), std::string::npos) << err;
+    EXPECT_EQ(out, "") << "no events: the app never started";
+}
+
+TEST_F(ProgramTest, WithoutAScriptTheAppStartsAndTheRunEnds) {
+    EXPECT_EQ(run({"--headless", "--content", tempDir, "--size", "640x480"}), 0) << err;
+    const std::vector<JsonValue> events = parseEventLines(out);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(textOf(events.front(), "ev"), "scene");
+}
+
+TEST_F(ProgramTest, OddFrameSizesRunWithoutTrouble) {
+    const std::string script = writeFile("s.txt", "tap 1023 767\ndrag 0 0 1024 768 0.2\nscreenshot " + tempDir +
+                                                      "/odd.png\ndump\n");
+    for (const char* size : {"1x1", "3x1000", "1000x3"}) {
+        EXPECT_EQ(run({"--headless", "--content", tempDir, "--size", size, "--script", script}), 0) << size << err;
+        EXPECT_EQ(eventsOf(parseEventLines(out), "dump").size(), 1u) << size;
+    }
+}
+
+}  // namespace
