@@ -61,10 +61,9 @@ std::string checkApp(const HeadlessRunner& runner) {
 
 void collectTappable(const Node* node, std::vector<Rect>* boxes) {
     if (!node->isVisible()) return;
+    // Empty boxes too: without its content pack a button is a point, and a tap right on it still hits.
     const engine::Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        boxes->push_back(node->nodeToWorldTransform().applyToRect(Rect(0, 0, size.width, size.height)));
-    }
+    boxes->push_back(node->nodeToWorldTransform().applyToRect(Rect(0, 0, size.width, size.height)));
     for (const auto& child : node->getChildren()) collectTappable(child, boxes);
 }
 
@@ -144,7 +143,7 @@ void Monkey::tapOnANode(HeadlessRunner& runner) {
     for (const Rect& box : boxes) {
         const float x0 = std::max(box.minX(), 0.0f), x1 = std::min(box.maxX(), win.width);
         const float y0 = std::max(box.minY(), 0.0f), y1 = std::min(box.maxY(), win.height);
-        if (x1 > x0 && y1 > y0) onScreen.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        if (x1 >= x0 && y1 >= y0) onScreen.emplace_back(x0, y0, x1 - x0, y1 - y0);
     }
     if (onScreen.empty()) {
         tapSomewhere(runner);

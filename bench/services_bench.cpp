@@ -332,10 +332,16 @@ int main() {
         return 1;
     }
 
+    // Where the engine's time goes: its step alone (particles, physics, sprites), not drawn.
+    std::vector<double> stepMs;
+    for (int i = 0; i < kFrames; ++i) stepMs.push_back(timeMs([&] { director.tick(kDt, false); }));
+
     const Stats engine = summarise(engineMs), box2d = summarise(rawMs), quads = summarise(bareMs);
+    const Stats step = summarise(stepMs);
     std::printf("services_bench: %d particles + %d sensor bodies, %dx%d software, %d frames\n", live, kBodies, kWidth,
                 kHeight, kFrames);
     std::printf("  engine frame     median %.3f ms  mean %.3f ms\n", engine.median, engine.mean);
+    std::printf("  engine step only median %.3f ms  mean %.3f ms\n", step.median, step.mean);
     std::printf("  raw box2d step   median %.3f ms  mean %.3f ms\n", box2d.median, box2d.mean);
     std::printf("  bare SDL quads   median %.3f ms  mean %.3f ms\n", quads.median, quads.mean);
     std::printf("  engine / (raw box2d + bare quads) (median) %.3fx\n", engine.median / (box2d.median + quads.median));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 
 #include "app/ContentRoot.h"
@@ -15,6 +17,9 @@ struct RootCase {
     bool ok;
     const char* message;  // part of the message; "" = no message
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
 
 class ContentRootCases : public ::testing::TestWithParam<RootCase> {};
 

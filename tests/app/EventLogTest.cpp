@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 #include "app/EventLog.h"
@@ -27,6 +29,9 @@ struct AudioCase {
     AudioEvent event;
     const char* line;
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.name; }
 
 class EventLogAudio : public ::testing::TestWithParam<AudioCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,9 @@ struct StringCase {
     std::string input;
     std::string expected;
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const StringCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonStringCases : public ::testing::TestWithParam<StringCase> {};
 
@@ -45,6 +50,9 @@ struct NumberCase {
     double value;
     const char* expected;
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonNumberCases : public ::testing::TestWithParam<NumberCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/Options.h"
 
 namespace {
@@ -11,6 +13,9 @@ struct GoodCase {
     Args args;
     Options expected;
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
 Options with(void (*change)(Options&)) {
     Options o;
@@ -74,6 +79,9 @@ struct BadCase {
     Args args;
     const char* message;  // part of the error
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class OptionsBad : public ::testing::TestWithParam<BadCase> {};
 

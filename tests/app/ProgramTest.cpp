@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "AppFixture.h"
 
 namespace {
@@ -11,6 +13,9 @@ struct ExitCase {
     const char* stdoutHas;  // "" = stdout must be empty
     const char* stderrHas;  // "" = stderr must be empty
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramExit : public AppTest, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -60,9 +65,9 @@ TEST_F(ProgramTest, ABadScriptLineStopsTheRunBeforeAnythingHappens) {
 
 TEST_F(ProgramTest, WithoutAScriptTheAppStartsAndTheRunEnds) {
     EXPECT_EQ(run({"--headless", "--content", tempDir, "--size", "640x480"}), 0) << err;
-    const std::vector<JsonValue> events = parseEventLines(out);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(textOf(events.front(), "ev"), "scene");
+    const std::vector<JsonValue> scenes = eventsOf(parseEventLines(out), "scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(textOf(scenes[0], "name"), "IntroScene");
 }
 
 TEST_F(ProgramTest, OddFrameSizesRunWithoutTrouble) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <sstream>
 
@@ -20,6 +22,9 @@ struct GoodLine {
     int frames;
     const char* file;
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const GoodLine& c, std::ostream* os) { *os << c.name; }
 
 class ScriptGoodLines : public ::testing::TestWithParam<GoodLine> {};
 
@@ -69,6 +74,9 @@ struct BadLine {
     const char* lineAndText;  // what the message must name
     const char* problem;
 };
+
+// Test names and failure messages show the case by name.
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 
 class ScriptBadLines : public ::testing::TestWithParam<BadLine> {};
 

@@ -1,0 +1,46 @@
+// The door carousel: eight labelled doors on a strip swiped one door at a time, dots that show
+// the door in front, a knob that turns before a door opens its room, and a button to the
+// mini-door home. The door in front is remembered for as long as the process runs.
+#pragma once
+
+#include <vector>
+
+#include "engine/nodes/ScrollView.h"
+#include "shell/ZelLayer.h"
+
+namespace engine {
+class Sprite;
+}
+
+class HomeScene : public ZelLayer, public engine::ScrollViewDelegate {
+public:
+    ZEL_SCREEN_FACTORY(HomeScene)
+
+    /// The door in front at the last scroll report; survives the scene.
+    static int lastScrollPage;
+
+    bool init() override;
+    /// Builds the carousel, its dots and the page dot.
+    void initDoors();
+    /// Starts opening door `currentDoor`: the knob turns, then afterKnobRotate.
+    void openDoor();
+    /// Fades into the room of `currentDoor`.
+    void afterKnobRotate();
+
+    void scrollViewDidScroll(engine::ScrollView* view) override;
+    void touchesMoved(const engine::TouchSet& touches) override;
+    void touchesEnded(const engine::TouchSet& touches) override;
+    void keyBackClicked() override;
+
+private:
+    HomeScene() = default;
+
+    engine::Node* container = nullptr;
+    engine::ScrollView* scrollView = nullptr;
+    std::vector<engine::Ptr<engine::Sprite>>* doors = nullptr;
+    engine::Sprite* pageDot = nullptr;
+    engine::Sprite* miniDoorButton = nullptr;
+    int currentDoor = 0;
+    bool dragged = false;
+    engine::Vec2 lastOffset;
+};

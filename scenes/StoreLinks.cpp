@@ -1,0 +1,53 @@
+#include "scenes/StoreLinks.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+
+namespace {
+constexpr const char* kLinksFile = "adscene/links.txt";
+
+std::vector<std::string> split(const std::string& line, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(line);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    if (!line.empty() && line.back() == sep) parts.emplace_back();
+    return parts;
+}
+}  // namespace
+
+StoreLinks parseStoreLinks(const std::string& text) {
+    StoreLinks links;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> parts = split(line, '|');
+        const bool wellFormed = parts.size() == 4 && parts[0].size() == 1 && parts[0][0] >= '0' && parts[0][0] <= '3';
+        if (!wellFormed) {
+            engine::log("store links: ignoring line %d: %s", number, line.c_str());
+            continue;
+        }
+        links[parts[0][0] - '0'] = StoreLink{parts[1], parts[2], parts[3]};
+    }
+    return links;
+}
+
+StoreLinks loadStoreLinks() {
+    const std::string path = engine::FileUtils::instance().resolveContent(kLinksFile);
+    std::ifstream file(path);
+    if (path.empty() || !file) {
+        engine::log("store links: cannot read %s; the page shows no apps", kLinksFile);
+        return {};
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return parseStoreLinks(text.str());
+}

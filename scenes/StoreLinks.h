@@ -1,0 +1,22 @@
+// The more-apps page's content: for each link choice its store URL, the app's title and its
+// icon picture, read from "adscene/links.txt" in the content pack.
+#pragma once
+
+#include <array>
+#include <string>
+
+struct StoreLink {
+    std::string url;
+    std::string title;
+    std::string icon;  // content-relative picture
+};
+
+/// Index = link choice: 0 the featured app, 1 the right tile, 2 the studio's listing (middle
+/// tile), 3 the left tile.
+using StoreLinks = std::array<StoreLink, 4>;
+
+/// Parses lines "choice|url|title|icon" ('#' comments, blank lines ignored); a bad or missing
+/// line leaves that choice empty and is logged.
+StoreLinks parseStoreLinks(const std::string& text);
+/// Reads the links file of the content pack; a missing file logs and gives empty links.
+StoreLinks loadStoreLinks();
