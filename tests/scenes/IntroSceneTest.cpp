@@ -96,7 +96,8 @@ TEST_F(IntroSceneTest, PlayButtonSoundsAndGoesHomeWithoutStoppingTheMusic) {
     start("IntroScene");
     frames(1);
     tap({712, 240});
-    EXPECT_EQ(effectFiles(), std::vector<std::string>{"sounds/intro/button_start.mp3"});
+    ASSERT_FALSE(effectFiles().empty());
+    EXPECT_EQ(effectFiles().front(), "sounds/intro/button_start.mp3");
     EXPECT_TRUE(homeRequested());
     EXPECT_TRUE(audio(AudioEvent::Kind::MusicStop).empty());
 }

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "ShellFixture.h"
+#include "EngineFixture.h"
 #include "engine/actions/IntervalActions.h"
 #include "shell/CustomActions.h"
 
 using namespace engine;
 
-class CustomActionsTest : public ShellTest {
+class CustomActionsTest : public EngineTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        EngineTest::SetUp();
         node = Node::create();
         scene->addChild(node);
     }

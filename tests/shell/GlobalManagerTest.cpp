@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ShellFixture.h"
+#include "EngineFixture.h"
 #include "engine/nodes/PhysicsSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "shell/GlobalManager.h"
@@ -24,7 +24,7 @@ b2Body* dynamicBodyAt(b2Vec2 p) {
 }
 }  // namespace
 
-class GlobalManagerTest : public ShellTest {};
+class GlobalManagerTest : public EngineTest {};
 
 TEST_F(GlobalManagerTest, OpenToppedWallIsThreeEdgesOnOneStaticBody) {
     manager().initBox2D(0, -10);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ShellFixture.h"
+#include "EngineFixture.h"
 #include "shell/ZelLayer.h"
 
 using namespace engine;
@@ -21,10 +21,10 @@ struct Tracked : Ref {
 
 }  // namespace
 
-class ZelLayerTest : public ShellTest {
+class ZelLayerTest : public EngineTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        EngineTest::SetUp();
         layer = ProbeScreen::create();
         scene->addChild(layer);
     }
