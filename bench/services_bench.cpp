@@ -86,7 +86,8 @@ std::unique_ptr<b2World> makeWorld(std::vector<b2Body*>& bodies) {
     for (int i = 0; i < kBodies; ++i) {
         b2BodyDef def;
         def.type = b2_dynamicBody;
-        def.position.Set(nextRandom(seed) * kWidth / kPointsPerMetre, nextRandom(seed) * kHeight / kPointsPerMetre);
+        def.position.Set(nextRandom(seed) * kWidth / kPointsPerMetre,
+                         nextRandom(seed) * kHeight / kPointsPerMetre);
         b2Body* body = world->CreateBody(&def);
         body->CreateFixture(&fixture);
         bodies.push_back(body);
@@ -162,7 +163,8 @@ public:
         SDL_Color color{};
     };
 
-    BareQuads(const std::string& dot, const std::string& ball, std::vector<Quad> quads, const RawPhysics& physics)
+    BareQuads(const std::string& dot, const std::string& ball, std::vector<Quad> quads,
+              const RawPhysics& physics)
         : quads_(std::move(quads)), physics_(physics) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -182,7 +184,8 @@ public:
         vertices_.clear();
         for (Quad& q : quads_) {
             q.angle += kBareTurnRadiansPerSecond * dt;
-            const Vec2 centre{q.pivot.x + q.radius * std::cos(q.angle), q.pivot.y + q.radius * std::sin(q.angle)};
+            const Vec2 centre{q.pivot.x + q.radius * std::cos(q.angle),
+                              q.pivot.y + q.radius * std::sin(q.angle)};
             addQuad(centre, q.size, q.color);
         }
         draw(dot_);
@@ -231,7 +234,9 @@ private:
     std::vector<int> indices_;
 };
 
-uint8_t toByte(float channel) { return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); }
+uint8_t toByte(float channel) {
+    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+}
 
 struct Stats {
     double median = 0, mean = 0;
@@ -328,24 +333,31 @@ int main() {
     int live = 0;
     for (const ParticleSystem* flower : flowers) live += flower->particleCount();
     if (live != kFlowers * kParticlesPerFlower) {
-        std::printf("services_bench: %d particles alive, expected %d\n", live, kFlowers * kParticlesPerFlower);
+        std::printf("services_bench: %d particles alive, expected %d\n", live,
+                    kFlowers * kParticlesPerFlower);
         return 1;
     }
 
     // Where the engine's time goes: its step alone (particles, physics, sprites), not drawn.
-    std::vector<double> stepMs;
-    for (int i = 0; i < kFrames; ++i) stepMs.push_back(timeMs([&] { director.tick(kDt, false); }));
+    // Raw Box2D is timed beside it again: after a software frame its caches are cold.
+    std::vector<double> stepMs, rawAloneMs;
+    for (int i = 0; i < kFrames; ++i) {
+        stepMs.push_back(timeMs([&] { director.tick(kDt, false); }));
+        rawAloneMs.push_back(timeMs([&] { raw.frame(); }));
+    }
 
     const Stats engine = summarise(engineMs), box2d = summarise(rawMs), quads = summarise(bareMs);
-    const Stats step = summarise(stepMs);
-    std::printf("services_bench: %d particles + %d sensor bodies, %dx%d software, %d frames\n", live, kBodies, kWidth,
-                kHeight, kFrames);
+    const Stats step = summarise(stepMs), rawAlone = summarise(rawAloneMs);
+    std::printf("services_bench: %d particles + %d sensor bodies, %dx%d software, %d frames\n", live, kBodies,
+                kWidth, kHeight, kFrames);
     std::printf("  engine frame     median %.3f ms  mean %.3f ms\n", engine.median, engine.mean);
-    std::printf("  engine step only median %.3f ms  mean %.3f ms\n", step.median, step.mean);
     std::printf("  raw box2d step   median %.3f ms  mean %.3f ms\n", box2d.median, box2d.mean);
     std::printf("  bare SDL quads   median %.3f ms  mean %.3f ms\n", quads.median, quads.mean);
-    std::printf("  engine / (raw box2d + bare quads) (median) %.3fx\n", engine.median / (box2d.median + quads.median));
+    std::printf("  engine / (raw box2d + bare quads) (median) %.3fx\n",
+                engine.median / (box2d.median + quads.median));
     std::printf("  engine / bare quads (median)               %.3fx\n", engine.median / quads.median);
+    std::printf("  without drawing: engine step median %.3f ms, raw box2d step median %.3f ms (%.3fx)\n",
+                step.median, rawAlone.median, step.median / rawAlone.median);
 
     director.setRenderer(nullptr);
     director.reset();

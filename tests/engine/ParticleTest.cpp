@@ -212,7 +212,9 @@ TEST_F(ParticleTest, TimedSystemStopsEmittingAndAutoRemoveWaitsForTheLastParticl
             }
             if (p->particleCount() == 0 && previous > 0) emptyAtFrame = i;
             if (!p->getParent() && removedAtFrame < 0) removedAtFrame = i;
-            if (p->getParent() == nullptr) ASSERT_EQ(p->particleCount(), 0) << "removed with particles alive";
+            if (p->getParent() == nullptr) {
+                ASSERT_EQ(p->particleCount(), 0) << "removed with particles alive";
+            }
             previous = p->particleCount();
         }
         // 0.1 s at 1/60 s a frame.
@@ -266,8 +268,7 @@ TEST_F(ParticleTest, RemovingTheEmitterTakesItsParticlesAtOnce) {
              scene->scheduleOnce([keep](float) { keep->removeFromParent(); }, 0, "remove");
              frames(1);
          }},
-        {"together with its parent",
-         [this](ParticleSystem* p) { scene->removeAllChildren(); }},
+        {"together with its parent", [this](ParticleSystem* p) { scene->removeAllChildren(); }},
     };
     RecordingRenderer out;
     Director::instance().setRenderer(&out);
@@ -364,6 +365,7 @@ TEST_F(ParticleTest, MotionFollowsAngleGravityAndAccelerations) {
         std::function<void(const Particle& before, const Particle& after)> check;
     };
     const Case cases[] = {
+        // clang-format off
         {"angle 90 goes up", 90, 50, {}, 0, 0, {},
          [](const Particle& b, const Particle& a) {
              EXPECT_GT(a.position.y, b.position.y + 5);
@@ -399,6 +401,7 @@ TEST_F(ParticleTest, MotionFollowsAngleGravityAndAccelerations) {
              if (std::fabs(b.position.x) < 0.1f) return;
              EXPECT_GT(a.position.y * b.position.x, 0) << "born at x " << b.position.x;
          }},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -188,8 +188,10 @@ void ParticleSystem::emitParticle() {
     const float life = std::max(0.0f, life_ + lifeVar_ * randomMinus1To1());
     p.lifeLeft = life;
 
-    const float sr = randomMinus1To1(), sg = randomMinus1To1(), sb = randomMinus1To1(), sa = randomMinus1To1();
-    const float er = randomMinus1To1(), eg = randomMinus1To1(), eb = randomMinus1To1(), ea = randomMinus1To1();
+    const float sr = randomMinus1To1(), sg = randomMinus1To1(), sb = randomMinus1To1(),
+                sa = randomMinus1To1();
+    const float er = randomMinus1To1(), eg = randomMinus1To1(), eb = randomMinus1To1(),
+                ea = randomMinus1To1();
     const Color4F start = varied(startColor_, startColorVar_, sr, sg, sb, sa);
     const Color4F end = varied(endColor_, endColorVar_, er, eg, eb, ea);
     const float startSize = std::max(0.0f, startSize_ + startSizeVar_ * randomMinus1To1());
@@ -269,7 +271,8 @@ void ParticleSystem::draw(RenderContext& ctx, const AffineTransform& nodeToWorld
         const uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b);
         const uint8_t a = toByte(p.color.a * opacity);
         // Node space has y up and textures v down, as in RenderContext::drawQuad.
-        const Vec2 corners[4] = {centre - right - up, centre + right - up, centre + right + up, centre - right + up};
+        const Vec2 corners[4] = {centre - right - up, centre + right - up, centre + right + up,
+                                 centre - right + up};
         static constexpr Vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         Vertex* v = &vertices_[quads * 4];
         for (int i = 0; i < 4; ++i) {
@@ -288,7 +291,8 @@ void ParticleSystem::draw(RenderContext& ctx, const AffineTransform& nodeToWorld
         for (int offset : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + offset);
     }
     ctx.renderer().drawTriangles(texture_, vertices_.data(), static_cast<int>(quads * 4), indices_.data(),
-                                 static_cast<int>(quads * 6), additive_ ? BlendMode::Additive : BlendMode::Normal);
+                                 static_cast<int>(quads * 6),
+                                 additive_ ? BlendMode::Additive : BlendMode::Normal);
 }
 
 }  // namespace engine
