@@ -29,7 +29,8 @@ std::vector<std::string> defaultContentCandidates() {
     std::error_code error;
     // An installed copy next to the program wins over the tree it was built in.
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (!error) out.push_back((exe.parent_path() / ".." / "share" / "playroom" / "content").lexically_normal());
+    if (!error)
+        out.push_back((exe.parent_path() / ".." / "share" / "playroom" / "content").lexically_normal());
 #ifdef PLAYROOM_BUILD_CONTENT_DIR
     out.push_back(PLAYROOM_BUILD_CONTENT_DIR);
 #endif
@@ -41,8 +42,9 @@ std::vector<std::string> defaultContentCandidates() {
 
 ContentRootChoice findContentRoot(const std::string& explicitDir) {
     const char* env = std::getenv("PLAYROOM_CONTENT");
-    return chooseContentRoot(explicitDir, env ? env : "", defaultContentCandidates(), [](const std::string& dir) {
-        std::error_code error;
-        return fs::is_directory(dir, error);
-    });
+    return chooseContentRoot(explicitDir, env ? env : "", defaultContentCandidates(),
+                             [](const std::string& dir) {
+                                 std::error_code error;
+                                 return fs::is_directory(dir, error);
+                             });
 }

@@ -11,13 +11,12 @@ struct ContentRootChoice {
     bool ok = true;       // false when a directory named on the command line does not exist
 };
 
-/// Picks the content root: `explicitDir` (--content, must exist), else `environmentDir`
-/// ($PLAYROOM_CONTENT), else the first existing `candidates`, else the working directory.
+/// The first of `explicitDir` (must exist), `environmentDir`, existing `candidates`, the working directory.
 ContentRootChoice chooseContentRoot(const std::string& explicitDir, const std::string& environmentDir,
                                     const std::vector<std::string>& candidates,
                                     const std::function<bool(const std::string&)>& isDirectory);
 
-/// The places a pack built or installed with the program lives, most specific first.
+/// The places a pack built or installed with the program lives, the nearest first.
 std::vector<std::string> defaultContentCandidates();
 
 /// chooseContentRoot with $PLAYROOM_CONTENT, the default candidates and the real file system.

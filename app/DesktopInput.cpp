@@ -50,7 +50,7 @@ void DesktopInput::handle(const SDL_Event& e, Size window, Size drawable) {
             if (id < 0) break;
             const Vec2 pixel(e.tfinger.x * drawable.width, e.tfinger.y * drawable.height);
             fingerPixels_[id] = pixel;
-            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
             director.queueTouch(phase, id, pixel);
@@ -72,19 +72,35 @@ void DesktopInput::handle(const SDL_Event& e, Size window, Size drawable) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: call(hooks_.resized); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    call(hooks_.resized);
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
-        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
         case SDL_RENDER_DEVICE_RESET:
-        case SDL_RENDER_TARGETS_RESET: call(hooks_.deviceReset); break;
-        case SDL_QUIT: call(hooks_.quit); break;
-        default: break;
+        case SDL_RENDER_TARGETS_RESET:
+            call(hooks_.deviceReset);
+            break;
+        case SDL_QUIT:
+            call(hooks_.quit);
+            break;
+        default:
+            break;
     }
 }
 

@@ -22,10 +22,12 @@ public:
         std::function<void()> quit;
     };
 
+    /// Input that reports window changes through `hooks` (any may be empty).
     explicit DesktopInput(Hooks hooks) : hooks_(std::move(hooks)) {}
 
     /// Acts on one SDL event; sizes in pixels: `window` as mouse events count, `drawable` as the frame.
     void handle(const SDL_Event& event, engine::Size window, engine::Size drawable);
+    /// True between entering the background and coming back.
     bool inBackground() const { return inBackground_; }
 
 private:

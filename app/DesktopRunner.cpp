@@ -82,10 +82,12 @@ bool DesktopRunner::open() {
         engine::log("cannot open a window: %s", SDL_GetError());
         return false;
     }
+    engine::log("video: %s", SDL_GetCurrentVideoDriver());
     renderer_ = engine::SdlRenderer::createForWindow(window_, true);
     if (!renderer_) return false;
     SDL_RendererInfo info{};
-    vsync_ = SDL_GetRendererInfo(renderer_->sdlRenderer(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    vsync_ =
+        SDL_GetRendererInfo(renderer_->sdlRenderer(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     return true;
 }
 
@@ -114,7 +116,9 @@ void DesktopRunner::resetDevice() {
     playroom_nativeInit(static_cast<int>(size.width), static_cast<int>(size.height));
 }
 
-void DesktopRunner::handle(const SDL_Event& event) { input_.handle(event, windowSize(window_), drawableSize()); }
+void DesktopRunner::handle(const SDL_Event& event) {
+    input_.handle(event, windowSize(window_), drawableSize());
+}
 
 int DesktopRunner::run(const std::string& contentRoot) {
     if (!open()) return 1;

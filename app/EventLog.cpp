@@ -27,8 +27,10 @@ EventLog::~EventLog() { removeServiceHooks(); }
 void EventLog::installServiceHooks() {
     engine::AudioEngine::instance().setListener([this](const AudioEvent& e) { audio(e); });
     engine::setUrlOpenListener([this](const std::string& url) { urlOpened(url); });
-    engine::Settings::instance().setListener([this](const std::string& key, bool value) { settingChanged(key, value); });
-    engine::FileUtils::instance().setMissingFileHandler([this](const std::string& file) { fileMissing(file); });
+    engine::Settings::instance().setListener(
+        [this](const std::string& key, bool value) { settingChanged(key, value); });
+    engine::FileUtils::instance().setMissingFileHandler(
+        [this](const std::string& file) { fileMissing(file); });
     hooked_ = true;
 }
 
@@ -59,15 +61,33 @@ void EventLog::audio(const AudioEvent& e) {
         return object;
     };
     switch (e.kind) {
-        case AudioEvent::Kind::MusicPlay: write(music("play").flag("loop", e.loop)); break;
-        case AudioEvent::Kind::MusicStop: write(music("stop")); break;
-        case AudioEvent::Kind::MusicPause: write(music("pause")); break;
-        case AudioEvent::Kind::MusicResume: write(music("resume")); break;
-        case AudioEvent::Kind::MusicEnded: write(music("ended")); break;
-        case AudioEvent::Kind::MusicVolume: write(event("music").text("op", "volume").number("value", e.value)); break;
-        case AudioEvent::Kind::EffectPlay: write(event("effect").text("file", e.file).flag("loop", e.loop)); break;
-        case AudioEvent::Kind::EffectStop: write(event("effect-stop").integer("id", e.effect)); break;
-        case AudioEvent::Kind::EffectsStop: write(event("effects-stop")); break;
+        case AudioEvent::Kind::MusicPlay:
+            write(music("play").flag("loop", e.loop));
+            break;
+        case AudioEvent::Kind::MusicStop:
+            write(music("stop"));
+            break;
+        case AudioEvent::Kind::MusicPause:
+            write(music("pause"));
+            break;
+        case AudioEvent::Kind::MusicResume:
+            write(music("resume"));
+            break;
+        case AudioEvent::Kind::MusicEnded:
+            write(music("ended"));
+            break;
+        case AudioEvent::Kind::MusicVolume:
+            write(event("music").text("op", "volume").number("value", e.value));
+            break;
+        case AudioEvent::Kind::EffectPlay:
+            write(event("effect").text("file", e.file).flag("loop", e.loop));
+            break;
+        case AudioEvent::Kind::EffectStop:
+            write(event("effect-stop").integer("id", e.effect));
+            break;
+        case AudioEvent::Kind::EffectsStop:
+            write(event("effects-stop"));
+            break;
     }
 }
 

@@ -28,6 +28,7 @@ public:
 
     /// Subscribes to the audio engine, the URL opener, the settings and missing content files.
     void installServiceHooks();
+    /// Unsubscribes from all of them.
     void removeServiceHooks();
 
     /// A scene started running or started replacing the running one (fade in seconds).
@@ -36,9 +37,13 @@ public:
     void appEnded();
     /// A scene dump: `nodes` is the JSON array of its nodes.
     void dump(const std::string& nodes);
+    /// A music or effect call, or a track that ran out.
     void audio(const engine::AudioEvent& event);
+    /// A web page handed to the URL opener.
     void urlOpened(const std::string& url);
+    /// A setting stored.
     void settingChanged(const std::string& key, bool value);
+    /// A content file asked for and not found (`file` as the code named it).
     void fileMissing(const std::string& file);
 
     /// How often each screen started, by class name.

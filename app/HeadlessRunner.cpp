@@ -91,7 +91,8 @@ void HeadlessRunner::dump() { log_.dump(dumpNodes(Director::instance().getRunnin
 
 bool HeadlessRunner::appEnded() const { return Director::instance().hasEnded(); }
 
-int runHeadless(const Options& options, const std::string& contentRoot, std::ostream& out, std::ostream& err) {
+int runHeadless(const Options& options, const std::string& contentRoot, std::ostream& out,
+                std::ostream& err) {
     ScriptParse script;
     if (!options.script.empty()) {
         std::ifstream in(options.script);
@@ -127,10 +128,12 @@ int runHeadless(const Options& options, const std::string& contentRoot, std::ost
     setup.firstScreen = options.scene;
     HeadlessRunner runner(setup, options.events.empty() ? out : eventsFile);
     if (!runner.launch()) {
-        err << "playroom: cannot create an offscreen frame of " << options.width << "x" << options.height << "\n";
+        err << "playroom: cannot create an offscreen frame of " << options.width << "x" << options.height
+            << "\n";
         return 1;
     }
-    if (runScript(script.commands, runner) == ScriptOutcome::EndCommand || options.monkeyEvents == 0) return 0;
+    if (runScript(script.commands, runner) == ScriptOutcome::EndCommand || options.monkeyEvents == 0)
+        return 0;
 
     Monkey monkey(static_cast<uint64_t>(seed));
     const MonkeyReport report = monkey.run(runner, options.monkeyEvents);

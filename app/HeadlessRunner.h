@@ -35,20 +35,30 @@ public:
     /// Starts the app again from launch after it ended, as a new process would.
     void relaunch();
 
+    /// Ticks the director by 1/60 s unless the app is in the background; the clock runs on anyway.
     void frame() override;
+    /// Queues a touch at a design point.
     void touch(engine::TouchPhase phase, int id, engine::Vec2 design) override;
+    /// Queues the back key.
     void backKey() override;
+    /// Tells the app it left the foreground, once per change.
     void enterBackground() override;
+    /// Tells the app it is back in the foreground, once per change.
     void enterForeground() override;
+    /// Draws the current frame into the offscreen renderer and writes it as a PNG.
     void screenshot(const std::string& file) override;
+    /// Logs the running scene's nodes.
     void dump() override;
+    /// True once the director has ended.
     bool appEnded() const override;
 
     /// Simulated seconds since the runner was made.
     double seconds() const { return static_cast<double>(frames_) / kFramesPerSecond; }
+    /// True between enterBackground() and enterForeground().
     bool inBackground() const { return inBackground_; }
     /// Times the app was started again after ending.
     int relaunches() const { return relaunches_; }
+    /// Where the run's events go.
     EventLog& eventLog() { return log_; }
 
 private:

@@ -39,13 +39,27 @@ std::string jsonString(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     char escape[8];
@@ -74,8 +88,7 @@ std::string jsonNumber(double value, int decimals) {
         if (out.back() == '.') out.pop_back();
     }
     // Values that round to zero from below print as "-0".
-    if (out == "-0") out = "0";
-    return out;
+    return out == "-0" ? std::string("0") : out;
 }
 
 JsonObject& JsonObject::text(std::string_view name, std::string_view value) {

@@ -12,8 +12,11 @@ std::string jsonNumber(double value, int decimals = 3);
 /// Builds one JSON object, keys in the order they are added.
 class JsonObject {
 public:
+    /// A string member.
     JsonObject& text(std::string_view key, std::string_view value);
+    /// A true or false member.
     JsonObject& flag(std::string_view key, bool value);
+    /// A whole-number member.
     JsonObject& integer(std::string_view key, long long value);
     /// A number with at most `decimals` decimals.
     JsonObject& number(std::string_view key, double value, int decimals = 3);

@@ -28,14 +28,15 @@ bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 /// The first broken invariant of the subtree under `node`, or "".
 std::string checkTree(const Node* node) {
     if (!node->isRunning()) return std::string(node->typeName()) + " in the running scene is not running";
-    if (!finite(node->getPosition()) || !std::isfinite(node->getRotation()) || !std::isfinite(node->getScaleX()) ||
-        !std::isfinite(node->getScaleY()) || !std::isfinite(node->getContentSize().width) ||
-        !std::isfinite(node->getContentSize().height)) {
+    if (!finite(node->getPosition()) || !std::isfinite(node->getRotation()) ||
+        !std::isfinite(node->getScaleX()) || !std::isfinite(node->getScaleY()) ||
+        !std::isfinite(node->getContentSize().width) || !std::isfinite(node->getContentSize().height)) {
         return std::string(node->typeName()) + " has a geometry that is not a number";
     }
     const auto& children = node->getChildren();
     for (size_t i = 0; i < children.size(); ++i) {
-        if (children[i]->getParent() != node) return std::string(children[i]->typeName()) + " has the wrong parent";
+        if (children[i]->getParent() != node)
+            return std::string(children[i]->typeName()) + " has the wrong parent";
         if (i > 0 && children[i - 1]->getZOrder() > children[i]->getZOrder()) {
             return std::string(node->typeName()) + " has children out of z order";
         }
@@ -90,18 +91,21 @@ MonkeyReport Monkey::run(HeadlessRunner& runner, long events) {
                 runner.relaunch();
                 if (runner.appEnded() || !Director::instance().getRunningScene()) {
                     report.fault = "the app did not start again after it ended";
-                    break;
                 }
             }
-            playOne(runner);
-            ++report.events;
-            if (std::string problem = checkApp(runner); !problem.empty()) report.fault = problem;
+            if (report.fault.empty()) {
+                playOne(runner);
+                ++report.events;
+                report.fault = checkApp(runner);
+            }
         } catch (const std::exception& e) {
             report.fault = std::string("exception: ") + e.what();
         } catch (...) {
             report.fault = "an exception of unknown type";
         }
-        if (!report.fault.empty()) report.fault = "event " + std::to_string(i + 1) + " (" + current_ + "): " + report.fault;
+        if (!report.fault.empty()) {
+            report.fault = "event " + std::to_string(i + 1) + " (" + current_ + "): " + report.fault;
+        }
     }
     // Always leave the app running, as the monkey found it.
     if (report.fault.empty() && runner.appEnded()) runner.relaunch();
@@ -130,7 +134,8 @@ void Monkey::tapSomewhere(HeadlessRunner& runner) {
     const engine::Size win = Director::instance().getWinSize();
     ScriptCommand tap;
     tap.kind = ScriptCommand::Kind::Tap;
-    tap.from = Vec2(static_cast<float>(random_.range(0, win.width)), static_cast<float>(random_.range(0, win.height)));
+    tap.from = Vec2(static_cast<float>(random_.range(0, win.width)),
+                    static_cast<float>(random_.range(0, win.height)));
     current_ = format("tap %.0f %.0f", tap.from.x, tap.from.y);
     runCommand(tap, runner);
 }
@@ -162,8 +167,10 @@ void Monkey::drag(HeadlessRunner& runner) {
     const engine::Size win = Director::instance().getWinSize();
     ScriptCommand drag;
     drag.kind = ScriptCommand::Kind::Drag;
-    drag.from = Vec2(static_cast<float>(random_.range(0, win.width)), static_cast<float>(random_.range(0, win.height)));
-    drag.to = Vec2(static_cast<float>(random_.range(0, win.width)), static_cast<float>(random_.range(0, win.height)));
+    drag.from = Vec2(static_cast<float>(random_.range(0, win.width)),
+                     static_cast<float>(random_.range(0, win.height)));
+    drag.to = Vec2(static_cast<float>(random_.range(0, win.width)),
+                   static_cast<float>(random_.range(0, win.height)));
     drag.frames = static_cast<int>(6 + random_.below(55));
     current_ = format("drag %.0f %.0f %.0f %.0f", drag.from.x, drag.from.y, drag.to.x, drag.to.y);
     runCommand(drag, runner);
@@ -172,13 +179,15 @@ void Monkey::drag(HeadlessRunner& runner) {
 void Monkey::twoFingers(HeadlessRunner& runner) {
     const engine::Size win = Director::instance().getWinSize();
     auto point = [&] {
-        return Vec2(static_cast<float>(random_.range(0, win.width)), static_cast<float>(random_.range(0, win.height)));
+        return Vec2(static_cast<float>(random_.range(0, win.width)),
+                    static_cast<float>(random_.range(0, win.height)));
     };
     Vec2 fingers[2] = {point(), point()};
-    const Vec2 steps[2] = {Vec2(static_cast<float>(random_.range(-8, 8)), static_cast<float>(random_.range(-8, 8))),
-                           Vec2(static_cast<float>(random_.range(-8, 8)), static_cast<float>(random_.range(-8, 8)))};
-    current_ = format("two fingers at %.0f %.0f and %.0f %.0f", fingers[0].x, fingers[0].y,
-                                    fingers[1].x, fingers[1].y);
+    const Vec2 steps[2] = {
+        Vec2(static_cast<float>(random_.range(-8, 8)), static_cast<float>(random_.range(-8, 8))),
+        Vec2(static_cast<float>(random_.range(-8, 8)), static_cast<float>(random_.range(-8, 8)))};
+    current_ = format("two fingers at %.0f %.0f and %.0f %.0f", fingers[0].x, fingers[0].y, fingers[1].x,
+                      fingers[1].y);
     for (int f = 0; f < 2; ++f) runner.touch(TouchPhase::Began, f + 1, fingers[f]);
     runner.frame();
     const int moves = static_cast<int>(random_.below(30));

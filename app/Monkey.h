@@ -11,7 +11,9 @@ class HeadlessRunner;
 /// SplitMix64: small, fast, and the same sequence on every platform and library.
 class MonkeyRandom {
 public:
+    /// A generator starting from `seed`.
     explicit MonkeyRandom(uint64_t seed) : state_(seed) {}
+    /// The next 64 random bits.
     uint64_t next();
     /// Uniform in [0, 1).
     double unit();
@@ -33,6 +35,7 @@ struct MonkeyReport {
 
 class Monkey {
 public:
+    /// A monkey whose choices all come from `seed`.
     explicit Monkey(uint64_t seed) : random_(seed) {}
     /// Plays `events` random events on `runner`; stops early at the first fault.
     MonkeyReport run(HeadlessRunner& runner, long events);

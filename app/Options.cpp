@@ -104,7 +104,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--size") {
             if (!value(&v)) return fail("--size needs a value, such as 1024x768");
             if (!parseSize(v, &o.width, &o.height)) {
-                return fail("bad --size '" + v + "': expected WxH, each 1 to " + std::to_string(kMaxFrameSide));
+                return fail("bad --size '" + v + "': expected WxH, each 1 to " +
+                            std::to_string(kMaxFrameSide));
             }
         } else if (name == "--seed") {
             if (!value(&v)) return fail("--seed needs a number");

@@ -24,7 +24,8 @@ std::string knownScreens() {
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (!options.scene.empty() && !ScreenRegistry::has(options.scene)) {
-        err << "playroom: no screen named '" << options.scene << "'; known screens: " << knownScreens() << "\n";
+        err << "playroom: no screen named '" << options.scene << "'; known screens: " << knownScreens()
+            << "\n";
         return 2;
     }
     const ContentRootChoice content = findContentRoot(options.contentRoot);

@@ -7,6 +7,5 @@ namespace engine {
 class Node;
 }
 
-/// The nodes of `root`'s tree depth-first in draw order (children with negative z before their
-/// parent), as a JSON array; "[]" for null. `root` has depth 0.
+/// `root`'s tree as a JSON array, depth-first in draw order (negative z before the parent); "[]" for null.
 std::string dumpNodes(const engine::Node* root);

@@ -1,7 +1,7 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -58,8 +58,9 @@ std::string parseWords(const std::vector<std::string>& words, ScriptCommand* com
     const int given = static_cast<int>(words.size()) - 1;
     if (given != syntax->count) {
         return std::string(syntax->name) + " takes " + std::to_string(syntax->count) + " argument" +
-               (syntax->count == 1 ? "" : "s") + (syntax->count ? std::string(" (") + syntax->arguments + ")" : "") +
-               ", got " + std::to_string(given);
+               (syntax->count == 1 ? "" : "s") +
+               (syntax->count ? std::string(" (") + syntax->arguments + ")" : "") + ", got " +
+               std::to_string(given);
     }
     command->kind = syntax->kind;
     if (syntax->kind == ScriptCommand::Kind::Screenshot) {

@@ -31,6 +31,7 @@ struct ScriptParse {
 
 /// Parses a whole script; the error names the first bad line's number and text.
 ScriptParse parseScript(std::istream& in);
+/// Parses a whole script held in a string.
 ScriptParse parseScript(const std::string& text);
 
 /// What scripts and the monkey act on.
@@ -43,7 +44,9 @@ public:
     virtual void touch(engine::TouchPhase phase, int id, engine::Vec2 design) = 0;
     /// Queues the hardware back key for the next frame.
     virtual void backKey() = 0;
+    /// The app leaves the foreground.
     virtual void enterBackground() = 0;
+    /// The app comes back to the foreground.
     virtual void enterForeground() = 0;
     /// Writes the current frame to `file` as a PNG.
     virtual void screenshot(const std::string& file) = 0;

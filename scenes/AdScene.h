@@ -14,8 +14,9 @@ public:
     ZEL_SCREEN_FACTORY(AdScene)
 
     bool init() override;
-    /// Opens the link of `linkChoice`.
+    /// A hit on an app: opens its store link.
     void touchIcon();
+    /// Opens the link of `linkChoice` through the platform's URL opener (nothing when it is empty).
     void openStore();
     /// The close button: close sound, music stopped, back to the title.
     void backToHome(engine::Ref* sender);

@@ -117,14 +117,15 @@ void HomeScene::initDoors() {
 
 void HomeScene::scrollViewDidScroll(ScrollView* view) {
     const Vec2 offset = view->getContentOffset();
-    const float page = -offset.x / kDoorSpacing;
-    const bool onADoor = page >= 0 && page <= 7 && page == std::floor(page);
+    // Compared with the exact door offsets: a quotient can round to a whole page on its own.
+    const float nearest = std::round(-offset.x / kDoorSpacing);
+    const bool onADoor = nearest >= 0 && nearest <= 7 && offset.x == -kDoorSpacing * nearest;
     if (offset.x != lastOffset.x && onADoor) {
         AudioEngine::instance().playEffect("sounds/homescene/door_knock_1.mp3", false);
-        pageDot->setPosition(dotPosition(static_cast<int>(page)));
+        pageDot->setPosition(dotPosition(static_cast<int>(nearest)));
     }
     lastOffset = offset;
-    lastScrollPage = static_cast<int>(std::trunc(page));
+    lastScrollPage = static_cast<int>(std::trunc(-offset.x / kDoorSpacing));
 }
 
 void HomeScene::touchesMoved(const TouchSet&) {
@@ -156,6 +157,8 @@ void HomeScene::touchesEnded(const TouchSet& touches) {
         }
     }
 }
+
+void HomeScene::touchesCancelled(const TouchSet&) { dragged = false; }
 
 void HomeScene::openDoor() {
     AudioEngine::instance().stopBackgroundMusic(false);

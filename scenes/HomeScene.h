@@ -30,6 +30,8 @@ public:
     void scrollViewDidScroll(engine::ScrollView* view) override;
     void touchesMoved(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
+    /// A cancelled drag ends like a lifted one: the next tap counts again.
+    void touchesCancelled(const engine::TouchSet& touches) override;
     void keyBackClicked() override;
 
 private:

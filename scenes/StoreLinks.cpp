@@ -1,5 +1,6 @@
 #include "scenes/StoreLinks.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -9,6 +10,7 @@
 
 namespace {
 constexpr const char* kLinksFile = "adscene/links.txt";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<std::string> split(const std::string& line, char sep) {
     std::vector<std::string> parts;
@@ -27,8 +29,10 @@ StoreLinks parseStoreLinks(const std::string& text) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        // Editors on other systems may leave a byte order mark and carriage returns.
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, std::strlen(kByteOrderMark));
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
         std::vector<std::string> parts = split(line, '|');
         const bool wellFormed = parts.size() == 4 && parts[0].size() == 1 && parts[0][0] >= '0' && parts[0][0] <= '3';
         if (!wellFormed) {

@@ -15,8 +15,8 @@ struct StoreLink {
 /// tile), 3 the left tile.
 using StoreLinks = std::array<StoreLink, 4>;
 
-/// Parses lines "choice|url|title|icon" ('#' comments, blank lines ignored); a bad or missing
-/// line leaves that choice empty and is logged.
+/// Parses lines "choice|url|title|icon" ('#' comments, blank lines, CRLF and a leading byte
+/// order mark allowed); a bad line is logged and skipped, a choice without a line stays empty.
 StoreLinks parseStoreLinks(const std::string& text);
 /// Reads the links file of the content pack; a missing file logs and gives empty links.
 StoreLinks loadStoreLinks();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <set>
 
 #include "app/ContentRoot.h"
@@ -27,8 +26,9 @@ TEST_P(ContentRootCases, Choose) {
     const RootCase& c = GetParam();
     const std::vector<std::string> candidates = {"/usr/bin/../share/playroom/content", "/build/content",
                                                  "/usr/local/share/playroom/content"};
-    const ContentRootChoice choice = chooseContentRoot(c.explicitDir, c.environmentDir, candidates,
-                                                       [&](const std::string& d) { return c.existing.count(d) > 0; });
+    const ContentRootChoice choice =
+        chooseContentRoot(c.explicitDir, c.environmentDir, candidates,
+                          [&](const std::string& d) { return c.existing.count(d) > 0; });
     EXPECT_EQ(choice.root, c.root);
     EXPECT_EQ(choice.ok, c.ok);
     if (*c.message) {
@@ -42,16 +42,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ContentRootCases,
     ::testing::Values(
         RootCase{"explicitWins", "/mine", "/env", {"/mine", "/env", "/build/content"}, "/mine", true, ""},
-        RootCase{"explicitMissingIsAnError", "/mine", "/env", {"/env"}, ".", false, "no content directory /mine"},
+        RootCase{
+            "explicitMissingIsAnError", "/mine", "/env", {"/env"}, ".", false, "no content directory /mine"},
         RootCase{"environmentNext", "", "/env", {"/env", "/build/content"}, "/env", true, ""},
-        RootCase{"environmentMissingFallsBackAndSaysSo", "", "/env", {"/build/content"}, "/build/content", true,
+        RootCase{"environmentMissingFallsBackAndSaysSo",
+                 "",
+                 "/env",
+                 {"/build/content"},
+                 "/build/content",
+                 true,
                  "PLAYROOM_CONTENT=/env is not a directory"},
-        RootCase{"installedNextToTheProgramFirst", "", "", {"/usr/bin/../share/playroom/content", "/build/content"},
-                 "/usr/bin/../share/playroom/content", true, ""},
-        RootCase{"buildTree", "", "", {"/build/content", "/usr/local/share/playroom/content"}, "/build/content", true,
+        RootCase{"installedNextToTheProgramFirst",
+                 "",
+                 "",
+                 {"/usr/bin/../share/playroom/content", "/build/content"},
+                 "/usr/bin/../share/playroom/content",
+                 true,
                  ""},
-        RootCase{"installPrefix", "", "", {"/usr/local/share/playroom/content"}, "/usr/local/share/playroom/content",
-                 true, ""},
+        RootCase{"buildTree",
+                 "",
+                 "",
+                 {"/build/content", "/usr/local/share/playroom/content"},
+                 "/build/content",
+                 true,
+                 ""},
+        RootCase{"installPrefix",
+                 "",
+                 "",
+                 {"/usr/local/share/playroom/content"},
+                 "/usr/local/share/playroom/content",
+                 true,
+                 ""},
         RootCase{"nothingUsesTheWorkingDirectory", "", "", {}, ".", true, "no content pack found"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -143,7 +143,8 @@ TEST_F(DesktopInputTest, LeftButtonIsTouchZeroInDesignPointsFromHighDensityWindo
 
 TEST_F(DesktopInputTest, MouseEventsMadeFromTouchesAndOtherButtonsAreIgnored) {
     EXPECT_EQ(feed({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID),
-                    mouseMotion(20, 20, SDL_TOUCH_MOUSEID), mouseButton(SDL_MOUSEBUTTONUP, 20, 20, SDL_TOUCH_MOUSEID),
+                    mouseMotion(20, 20, SDL_TOUCH_MOUSEID),
+                    mouseButton(SDL_MOUSEBUTTONUP, 20, 20, SDL_TOUCH_MOUSEID),
                     mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT)}),
               Lines{});
 }
@@ -185,7 +186,8 @@ TEST_F(DesktopInputTest, LeavingAndComingBackTransitionOncePerChange) {
 
 TEST_F(DesktopInputTest, TouchesHeldWhenLeavingAreCancelled) {
     feed({mouseButton(SDL_MOUSEBUTTONDOWN, 50, 84), finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f)});
-    EXPECT_EQ(feed({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}), (Lines{"cancelled 0 100 600", "cancelled 1 512 384"}));
+    EXPECT_EQ(feed({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}),
+              (Lines{"cancelled 0 100 600", "cancelled 1 512 384"}));
     EXPECT_EQ(feed({mouseButton(SDL_MOUSEBUTTONUP, 50, 84), finger(SDL_FINGERUP, 5, 0.5f, 0.5f)}), Lines{})
         << "their late releases are not touches any more";
 }

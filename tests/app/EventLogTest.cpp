@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <sstream>
 
 #include "app/EventLog.h"
@@ -44,27 +43,28 @@ TEST_P(EventLogAudio, WritesOneLineInTheDocumentedKeyOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EventLogAudio,
-    ::testing::Values(
-        AudioCase{"play", audioEvent(AudioEvent::Kind::MusicPlay, "sounds/a.mp3", true),
-                  R"({"t":2.500,"ev":"music","op":"play","file":"sounds/a.mp3","loop":true})"},
-        AudioCase{"stop", audioEvent(AudioEvent::Kind::MusicStop, "sounds/a.mp3"),
-                  R"({"t":2.500,"ev":"music","op":"stop","file":"sounds/a.mp3"})"},
-        AudioCase{"stopNothing", audioEvent(AudioEvent::Kind::MusicStop), R"({"t":2.500,"ev":"music","op":"stop"})"},
-        AudioCase{"pause", audioEvent(AudioEvent::Kind::MusicPause, "m.ogg"),
-                  R"({"t":2.500,"ev":"music","op":"pause","file":"m.ogg"})"},
-        AudioCase{"resume", audioEvent(AudioEvent::Kind::MusicResume, "m.ogg"),
-                  R"({"t":2.500,"ev":"music","op":"resume","file":"m.ogg"})"},
-        AudioCase{"ended", audioEvent(AudioEvent::Kind::MusicEnded, "m.ogg"),
-                  R"({"t":2.500,"ev":"music","op":"ended","file":"m.ogg"})"},
-        AudioCase{"volumeThird", audioEvent(AudioEvent::Kind::MusicVolume, "", false, 1.0f / 3),
-                  R"({"t":2.500,"ev":"music","op":"volume","value":0.333})"},
-        AudioCase{"volumeZero", audioEvent(AudioEvent::Kind::MusicVolume, "", false, 0),
-                  R"({"t":2.500,"ev":"music","op":"volume","value":0})"},
-        AudioCase{"effect", audioEvent(AudioEvent::Kind::EffectPlay, "sounds/pop.wav", false),
-                  R"({"t":2.500,"ev":"effect","file":"sounds/pop.wav","loop":false})"},
-        AudioCase{"effectStop", audioEvent(AudioEvent::Kind::EffectStop, "", false, 0, 7),
-                  R"({"t":2.500,"ev":"effect-stop","id":7})"},
-        AudioCase{"effectsStop", audioEvent(AudioEvent::Kind::EffectsStop), R"({"t":2.500,"ev":"effects-stop"})"}),
+    ::testing::Values(AudioCase{"play", audioEvent(AudioEvent::Kind::MusicPlay, "sounds/a.mp3", true),
+                                R"({"t":2.500,"ev":"music","op":"play","file":"sounds/a.mp3","loop":true})"},
+                      AudioCase{"stop", audioEvent(AudioEvent::Kind::MusicStop, "sounds/a.mp3"),
+                                R"({"t":2.500,"ev":"music","op":"stop","file":"sounds/a.mp3"})"},
+                      AudioCase{"stopNothing", audioEvent(AudioEvent::Kind::MusicStop),
+                                R"({"t":2.500,"ev":"music","op":"stop"})"},
+                      AudioCase{"pause", audioEvent(AudioEvent::Kind::MusicPause, "m.ogg"),
+                                R"({"t":2.500,"ev":"music","op":"pause","file":"m.ogg"})"},
+                      AudioCase{"resume", audioEvent(AudioEvent::Kind::MusicResume, "m.ogg"),
+                                R"({"t":2.500,"ev":"music","op":"resume","file":"m.ogg"})"},
+                      AudioCase{"ended", audioEvent(AudioEvent::Kind::MusicEnded, "m.ogg"),
+                                R"({"t":2.500,"ev":"music","op":"ended","file":"m.ogg"})"},
+                      AudioCase{"volumeThird", audioEvent(AudioEvent::Kind::MusicVolume, "", false, 1.0f / 3),
+                                R"({"t":2.500,"ev":"music","op":"volume","value":0.333})"},
+                      AudioCase{"volumeZero", audioEvent(AudioEvent::Kind::MusicVolume, "", false, 0),
+                                R"({"t":2.500,"ev":"music","op":"volume","value":0})"},
+                      AudioCase{"effect", audioEvent(AudioEvent::Kind::EffectPlay, "sounds/pop.wav", false),
+                                R"({"t":2.500,"ev":"effect","file":"sounds/pop.wav","loop":false})"},
+                      AudioCase{"effectStop", audioEvent(AudioEvent::Kind::EffectStop, "", false, 0, 7),
+                                R"({"t":2.500,"ev":"effect-stop","id":7})"},
+                      AudioCase{"effectsStop", audioEvent(AudioEvent::Kind::EffectsStop),
+                                R"({"t":2.500,"ev":"effects-stop"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EventLog, HooksReportUrlsSettingsAndMissingFilesUntilRemoved) {

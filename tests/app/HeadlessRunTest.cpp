@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -72,7 +73,8 @@ TEST_F(HeadlessRunTest, TitleScenarioLogsSceneMusicSettingDumpAndMissingFiles) {
     EXPECT_EQ(scenes[0].find("t")->number, 0);
 
     const std::vector<JsonValue> music = eventsOf(events, "music");
-    const auto play = std::find_if(music.begin(), music.end(), [](const JsonValue& e) { return textOf(e, "op") == "play"; });
+    const auto play = std::find_if(music.begin(), music.end(),
+                                   [](const JsonValue& e) { return textOf(e, "op") == "play"; });
     ASSERT_NE(play, music.end());
     EXPECT_EQ(play->keys(), (std::vector<std::string>{"t", "ev", "op", "file", "loop"}));
     EXPECT_EQ(textOf(*play, "file"), "sounds/intro/bgm.mp3");
@@ -128,7 +130,9 @@ TEST_F(HeadlessRunTest, EveryLineIsAnObjectStartingWithTimeAndKindAndTimeNeverGo
 TEST_F(HeadlessRunTest, TimeIsWrittenWithThreeDecimals) {
     ASSERT_EQ(runScript("wait 1.4\nbackground\n"), 0) << err;
     EXPECT_NE(out.find("{\"t\":1.400,\"ev\":\"music\",\"op\":\"pause\""), std::string::npos) << out;
-    EXPECT_NE(out.find("{\"t\":0.000,\"ev\":\"scene\",\"name\":\"IntroScene\",\"fade\":0}"), std::string::npos) << out;
+    EXPECT_NE(out.find("{\"t\":0.000,\"ev\":\"scene\",\"name\":\"IntroScene\",\"fade\":0}"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(HeadlessRunTest, TimePassesInTheBackgroundWhileNothingMoves) {
@@ -138,7 +142,8 @@ TEST_F(HeadlessRunTest, TimePassesInTheBackgroundWhileNothingMoves) {
     const std::vector<JsonValue> music = eventsOf(events, "music");
     std::vector<std::pair<std::string, double>> ops;
     for (const JsonValue& e : music) {
-        if (textOf(e, "op") == "pause" || textOf(e, "op") == "resume") ops.emplace_back(textOf(e, "op"), e.find("t")->number);
+        if (textOf(e, "op") == "pause" || textOf(e, "op") == "resume")
+            ops.emplace_back(textOf(e, "op"), e.find("t")->number);
     }
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].first, "pause");
@@ -176,7 +181,8 @@ TEST_F(HeadlessRunTest, SceneOptionStartsInThatScreen) {
 TEST_F(HeadlessRunTest, EventsGoToTheFileGivenAndScreenshotsAreWritten) {
     const std::string eventsFile = tempDir + "/events.jsonl";
     const std::string picture = tempDir + "/shot.png";
-    ASSERT_EQ(runScript("wait 0.1\nscreenshot " + picture + "\n", {"--events", eventsFile, "--size", "320x240"}), 0)
+    ASSERT_EQ(
+        runScript("wait 0.1\nscreenshot " + picture + "\n", {"--events", eventsFile, "--size", "320x240"}), 0)
         << err;
     EXPECT_TRUE(out.empty()) << out;
     EXPECT_TRUE(std::filesystem::exists(eventsFile));
@@ -188,6 +194,16 @@ TEST_F(HeadlessRunTest, AnUnwritableScreenshotIsLoggedAndTheRunGoesOn) {
     ASSERT_EQ(runScript("screenshot " + tempDir + "/no/such/dir/shot.png\ndump\n"), 0) << err;
     EXPECT_TRUE(logged("shot.png"));
     EXPECT_EQ(eventsOf(events, "dump").size(), 1u);
+}
+
+TEST_F(HeadlessRunTest, PlayroomConfigDirOverridesTheConfigHome) {
+    const std::string dir = tempDir + "/own-settings";
+    setenv("PLAYROOM_CONFIG_DIR", dir.c_str(), 1);
+    const int status = runScript("tap 40 40\n");
+    unsetenv("PLAYROOM_CONFIG_DIR");
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/settings.txt"));
+    EXPECT_FALSE(std::filesystem::exists(tempDir + "/config/playroom/settings.txt"));
 }
 
 TEST_F(HeadlessRunTest, SettingsAreKeptInTheConfigHome) {

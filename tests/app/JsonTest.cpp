@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "JsonReader.h"
 #include "app/Json.h"
@@ -38,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{"newlineAndTab", "a\nb\tc\r", "\"a\\nb\\tc\\r\""},
                       StringCase{"controlChars", std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
                       StringCase{"nulByte", std::string("a\0b", 3), "\"a\\u0000b\""},
-                      StringCase{"utf8Kept", "caf\xc3\xa9 \xf0\x9f\x90\xbb", "\"caf\xc3\xa9 \xf0\x9f\x90\xbb\""},
+                      StringCase{"utf8Kept", "caf\xc3\xa9 \xf0\x9f\x90\xbb",
+                                 "\"caf\xc3\xa9 \xf0\x9f\x90\xbb\""},
                       StringCase{"strayContinuationByte", "a\x80z", "\"a\\ufffdz\""},
                       StringCase{"truncatedSequence", "a\xe2\x82", "\"a\\ufffd\\ufffd\""},
                       StringCase{"overlongSlash", "\xc0\xaf", "\"\\ufffd\\ufffd\""},
@@ -61,15 +61,14 @@ TEST_P(JsonNumberCases, AtMostThreeDecimalsAndAlwaysValidJson) {
     EXPECT_TRUE(parseJson(jsonNumber(GetParam().value)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonNumberCases,
-                         ::testing::Values(NumberCase{"zero", 0, "0"}, NumberCase{"whole", 1024, "1024"},
-                                           NumberCase{"fraction", 0.8, "0.8"}, NumberCase{"rounded", 2.0 / 3, "0.667"},
-                                           NumberCase{"negative", -12.5, "-12.5"},
-                                           NumberCase{"tinyNegative", -0.0001, "0"},
-                                           NumberCase{"negativeZero", -0.0, "0"},
-                                           NumberCase{"notANumber", std::nan(""), "null"},
-                                           NumberCase{"infinite", std::numeric_limits<double>::infinity(), "null"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonNumberCases,
+    ::testing::Values(NumberCase{"zero", 0, "0"}, NumberCase{"whole", 1024, "1024"},
+                      NumberCase{"fraction", 0.8, "0.8"}, NumberCase{"rounded", 2.0 / 3, "0.667"},
+                      NumberCase{"negative", -12.5, "-12.5"}, NumberCase{"tinyNegative", -0.0001, "0"},
+                      NumberCase{"negativeZero", -0.0, "0"}, NumberCase{"notANumber", std::nan(""), "null"},
+                      NumberCase{"infinite", std::numeric_limits<double>::infinity(), "null"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonObject, KeepsKeysInTheOrderAdded) {
     JsonObject o;

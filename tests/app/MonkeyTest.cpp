@@ -21,8 +21,8 @@ using namespace engine;
 namespace {
 
 const std::vector<TestPicture> kTitlePictures = {
-    {"introscene/bg.png", 1024, 768},        {"introscene/play_btn.png", 240, 120},
-    {"introscene/store_btn.png", 140, 184},  {"introscene/music_on_btn.png", 80, 80},
+    {"introscene/bg.png", 1024, 768},         {"introscene/play_btn.png", 240, 120},
+    {"introscene/store_btn.png", 140, 184},   {"introscene/music_on_btn.png", 80, 80},
     {"introscene/music_off_btn.png", 80, 80},
 };
 
@@ -114,7 +114,8 @@ TEST_F(MonkeyTest, ShortRunKeepsTheAppRunningAndRelaunchesWhenBackEndsTheTitle) 
     EXPECT_GT(countOf(events, "setting"), 0) << "taps aimed at nodes find the music button";
     const std::string summary = monkeySummary(report);
     EXPECT_EQ(summary.rfind("monkey: 300 events, scenes visited: ", 0), 0u) << summary;
-    EXPECT_NE(summary.find("IntroScene (" + std::to_string(report.scenes.at("IntroScene")) + ")"), std::string::npos)
+    EXPECT_NE(summary.find("IntroScene (" + std::to_string(report.scenes.at("IntroScene")) + ")"),
+              std::string::npos)
         << summary;
 }
 
@@ -131,8 +132,9 @@ TEST_F(MonkeyTest, ABrokenSceneGraphIsAFault) {
 }
 
 TEST_F(MonkeyTest, ProgramPrintsTheSummaryAndFailsOnAFault) {
-    ASSERT_EQ(run({"--headless", "--content", content->root(), "--monkey", "50", "--events", tempDir + "/e.jsonl"}),
-              0)
+    ASSERT_EQ(
+        run({"--headless", "--content", content->root(), "--monkey", "50", "--events", tempDir + "/e.jsonl"}),
+        0)
         << err;
     EXPECT_EQ(out.rfind("monkey: 50 events, scenes visited: ", 0), 0u) << out;
 

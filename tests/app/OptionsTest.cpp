@@ -50,28 +50,36 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"nothing", {}, Options{}},
         GoodCase{"help", {"--help"}, with([](Options& o) { o.help = true; })},
         GoodCase{"shortHelp", {"-h"}, with([](Options& o) { o.help = true; })},
-        GoodCase{"helpWinsOverMissingHeadless", {"--script", "s.txt", "--help"},
-                 with([](Options& o) { o.help = true, o.script = "s.txt"; })},
+        GoodCase{"helpWinsOverMissingHeadless", {"--script", "s.txt", "--help"}, with([](Options& o) {
+                     o.help = true, o.script = "s.txt";
+                 })},
         GoodCase{"version", {"--version"}, with([](Options& o) { o.version = true; })},
         GoodCase{"size", {"--size", "800x600"}, with([](Options& o) { o.width = 800, o.height = 600; })},
-        GoodCase{"sizeWithEquals", {"--size=640X480"}, with([](Options& o) { o.width = 640, o.height = 480; })},
+        GoodCase{
+            "sizeWithEquals", {"--size=640X480"}, with([](Options& o) { o.width = 640, o.height = 480; })},
         GoodCase{"oddSmallSize", {"--size", "1x1"}, with([](Options& o) { o.width = 1, o.height = 1; })},
-        GoodCase{"largestSize", {"--size", "8192x8192"}, with([](Options& o) { o.width = 8192, o.height = 8192; })},
+        GoodCase{"largestSize", {"--size", "8192x8192"}, with([](Options& o) {
+                     o.width = 8192, o.height = 8192;
+                 })},
         GoodCase{"fullscreen", {"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
-        GoodCase{"sceneOnDesktop", {"--scene", "IntroScene"}, with([](Options& o) { o.scene = "IntroScene"; })},
-        GoodCase{"contentDir", {"--content", "/opt/pack"}, with([](Options& o) { o.contentRoot = "/opt/pack"; })},
+        GoodCase{
+            "sceneOnDesktop", {"--scene", "IntroScene"}, with([](Options& o) { o.scene = "IntroScene"; })},
+        GoodCase{
+            "contentDir", {"--content", "/opt/pack"}, with([](Options& o) { o.contentRoot = "/opt/pack"; })},
         GoodCase{"seedOnDesktop", {"--seed", "-7"}, with([](Options& o) { o.seed = -7; })},
         GoodCase{"headlessAll",
-                 {"--headless", "--size", "320x240", "--seed", "42", "--scene", "IntroScene", "--script", "a.txt",
-                  "--events", "e.jsonl", "--monkey", "300"},
+                 {"--headless", "--size", "320x240", "--seed", "42", "--scene", "IntroScene", "--script",
+                  "a.txt", "--events", "e.jsonl", "--monkey", "300"},
                  with([](Options& o) {
                      o.headless = true, o.width = 320, o.height = 240, o.seed = 42, o.scene = "IntroScene";
                      o.script = "a.txt", o.events = "e.jsonl", o.monkeyEvents = 300;
                  })},
-        GoodCase{"headlessAfterItsOptions", {"--monkey", "5", "--headless"},
-                 with([](Options& o) { o.headless = true, o.monkeyEvents = 5; })},
-        GoodCase{"lastValueWins", {"--size", "10x10", "--size", "20x30"},
-                 with([](Options& o) { o.width = 20, o.height = 30; })}),
+        GoodCase{"headlessAfterItsOptions", {"--monkey", "5", "--headless"}, with([](Options& o) {
+                     o.headless = true, o.monkeyEvents = 5;
+                 })},
+        GoodCase{"lastValueWins", {"--size", "10x10", "--size", "20x30"}, with([](Options& o) {
+                     o.width = 20, o.height = 30;
+                 })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -92,38 +100,44 @@ TEST_P(OptionsBad, AreRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsBad,
-    ::testing::Values(
-        BadCase{"unknown", {"--fly"}, "unknown option '--fly'"},
-        BadCase{"positional", {"title"}, "unknown option 'title'"},
-        BadCase{"singleDash", {"-headless"}, "unknown option '-headless'"},
-        BadCase{"sizeMissing", {"--size"}, "--size needs a value"},
-        BadCase{"sizeNoX", {"--size", "1024"}, "bad --size '1024'"},
-        BadCase{"sizeZero", {"--size", "0x768"}, "bad --size"},
-        BadCase{"sizeNegative", {"--size", "-1x768"}, "bad --size"},
-        BadCase{"sizeTooLarge", {"--size", "8193x100"}, "bad --size"},
-        BadCase{"sizeFraction", {"--size", "10.5x10"}, "bad --size"},
-        BadCase{"sizeTrailing", {"--size", "10x10x"}, "bad --size"},
-        BadCase{"sizeEmptySide", {"--size", "x10"}, "bad --size"},
-        BadCase{"sizeHuge", {"--size", "99999999999999999999x1"}, "bad --size"},
-        BadCase{"seedWord", {"--seed", "abc"}, "bad --seed 'abc'"},
-        BadCase{"seedMissing", {"--seed"}, "--seed needs a number"},
-        BadCase{"seedOverflow", {"--seed", "99999999999999999999"}, "bad --seed"},
-        BadCase{"monkeyNegative", {"--headless", "--monkey", "-1"}, "bad --monkey '-1'"},
-        BadCase{"monkeyFraction", {"--headless", "--monkey", "2.5"}, "bad --monkey"},
-        BadCase{"sceneMissing", {"--scene"}, "--scene needs a value"},
-        BadCase{"sceneEmpty", {"--scene="}, "--scene needs a non-empty value"},
-        BadCase{"flagWithValue", {"--headless=yes"}, "--headless takes no value"},
-        BadCase{"scriptNeedsHeadless", {"--script", "a.txt"}, "--script needs --headless"},
-        BadCase{"eventsNeedsHeadless", {"--events", "e.jsonl"}, "--events needs --headless"},
-        BadCase{"monkeyNeedsHeadless", {"--monkey", "10"}, "--monkey needs --headless"},
-        BadCase{"fullscreenHeadless", {"--headless", "--fullscreen"}, "--fullscreen"}),
+    ::testing::Values(BadCase{"unknown", {"--fly"}, "unknown option '--fly'"},
+                      BadCase{"positional", {"title"}, "unknown option 'title'"},
+                      BadCase{"singleDash", {"-headless"}, "unknown option '-headless'"},
+                      BadCase{"sizeMissing", {"--size"}, "--size needs a value"},
+                      BadCase{"sizeNoX", {"--size", "1024"}, "bad --size '1024'"},
+                      BadCase{"sizeZero", {"--size", "0x768"}, "bad --size"},
+                      BadCase{"sizeNegative", {"--size", "-1x768"}, "bad --size"},
+                      BadCase{"sizeTooLarge", {"--size", "8193x100"}, "bad --size"},
+                      BadCase{"sizeFraction", {"--size", "10.5x10"}, "bad --size"},
+                      BadCase{"sizeTrailing", {"--size", "10x10x"}, "bad --size"},
+                      BadCase{"sizeEmptySide", {"--size", "x10"}, "bad --size"},
+                      BadCase{"sizeHuge", {"--size", "99999999999999999999x1"}, "bad --size"},
+                      BadCase{"seedWord", {"--seed", "abc"}, "bad --seed 'abc'"},
+                      BadCase{"seedMissing", {"--seed"}, "--seed needs a number"},
+                      BadCase{"seedOverflow", {"--seed", "99999999999999999999"}, "bad --seed"},
+                      BadCase{"monkeyNegative", {"--headless", "--monkey", "-1"}, "bad --monkey '-1'"},
+                      BadCase{"monkeyFraction", {"--headless", "--monkey", "2.5"}, "bad --monkey"},
+                      BadCase{"sceneMissing", {"--scene"}, "--scene needs a value"},
+                      BadCase{"sceneEmpty", {"--scene="}, "--scene needs a non-empty value"},
+                      BadCase{"flagWithValue", {"--headless=yes"}, "--headless takes no value"},
+                      BadCase{"scriptNeedsHeadless", {"--script", "a.txt"}, "--script needs --headless"},
+                      BadCase{"eventsNeedsHeadless", {"--events", "e.jsonl"}, "--events needs --headless"},
+                      BadCase{"monkeyNeedsHeadless", {"--monkey", "10"}, "--monkey needs --headless"},
+                      BadCase{"fullscreenHeadless", {"--headless", "--fullscreen"}, "--fullscreen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsUsage, NamesEveryOptionAndScriptCommand) {
     const std::string usage = usageText();
-    for (const char* word : {"--size", "--fullscreen", "--scene", "--seed", "--content", "--headless", "--script",
-                             "--events", "--monkey", "--help", "--version", "wait S", "tap X Y", "drag X1 Y1 X2 Y2 S",
-                             "back", "background", "foreground", "screenshot FILE", "dump", "end"}) {
+    for (const char* word : {"--size",     "--fullscreen",
+                             "--scene",    "--seed",
+                             "--content",  "--headless",
+                             "--script",   "--events",
+                             "--monkey",   "--help",
+                             "--version",  "wait S",
+                             "tap X Y",    "drag X1 Y1 X2 Y2 S",
+                             "back",       "background",
+                             "foreground", "screenshot FILE",
+                             "dump",       "end"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

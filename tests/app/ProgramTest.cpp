@@ -45,12 +45,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"version", {"--version"}, 0, "playroom " PLAYROOM_VERSION "\n", ""},
         ExitCase{"unknownOptionShowsUsage", {"--fly"}, 2, "", "unknown option '--fly'\n\nUsage: playroom"},
         ExitCase{"badValue", {"--headless", "--size", "0x0"}, 2, "", "bad --size '0x0'"},
-        ExitCase{"unknownScreenListsTheKnownOnes", {"--headless", "--scene", "Nowhere"}, 2, "",
+        ExitCase{"unknownScreenListsTheKnownOnes",
+                 {"--headless", "--scene", "Nowhere"},
+                 2,
+                 "",
                  "no screen named 'Nowhere'; known screens: "},
         ExitCase{"knownScreensIncludeTheTitle", {"--scene", "Nowhere"}, 2, "", "IntroScene"},
-        ExitCase{"missingScript", {"--headless", "--script", "$TMP/none.txt"}, 2, "", "cannot read the script"},
-        ExitCase{"missingContentDir", {"--headless", "--content", "$TMP/none"}, 2, "", "no content directory"},
-        ExitCase{"unwritableEvents", {"--headless", "--events", "$TMP/no/such/dir/e.jsonl"}, 2, "",
+        ExitCase{
+            "missingScript", {"--headless", "--script", "$TMP/none.txt"}, 2, "", "cannot read the script"},
+        ExitCase{
+            "missingContentDir", {"--headless", "--content", "$TMP/none"}, 2, "", "no content directory"},
+        ExitCase{"unwritableEvents",
+                 {"--headless", "--events", "$TMP/no/such/dir/e.jsonl"},
+                 2,
+                 "",
                  "cannot write the events"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -71,10 +79,11 @@ TEST_F(ProgramTest, WithoutAScriptTheAppStartsAndTheRunEnds) {
 }
 
 TEST_F(ProgramTest, OddFrameSizesRunWithoutTrouble) {
-    const std::string script = writeFile("s.txt", "tap 1023 767\ndrag 0 0 1024 768 0.2\nscreenshot " + tempDir +
-                                                      "/odd.png\ndump\n");
+    const std::string script =
+        writeFile("s.txt", "tap 1023 767\ndrag 0 0 1024 768 0.2\nscreenshot " + tempDir + "/odd.png\ndump\n");
     for (const char* size : {"1x1", "3x1000", "1000x3"}) {
-        EXPECT_EQ(run({"--headless", "--content", tempDir, "--size", size, "--script", script}), 0) << size << err;
+        EXPECT_EQ(run({"--headless", "--content", tempDir, "--size", size, "--script", script}), 0)
+            << size << err;
         EXPECT_EQ(eventsOf(parseEventLines(out), "dump").size(), 1u) << size;
     }
 }

@@ -56,9 +56,11 @@ TEST_F(SceneDumpTest, NodesComeInDrawOrderWithNegativeZBeforeTheirParent) {
 
     std::vector<std::pair<int, int>> order;  // (depth, tag)
     for (const JsonValue& node : dump(root).array) {
-        order.emplace_back(static_cast<int>(node.find("depth")->number), static_cast<int>(node.find("tag")->number));
+        order.emplace_back(static_cast<int>(node.find("depth")->number),
+                           static_cast<int>(node.find("tag")->number));
     }
-    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{2, 11}, {1, 1}, {0, 0}, {2, 21}, {1, 2}, {2, 22}, {2, 23}}));
+    EXPECT_EQ(order,
+              (std::vector<std::pair<int, int>>{{2, 11}, {1, 1}, {0, 0}, {2, 21}, {1, 2}, {2, 22}, {2, 23}}));
 }
 
 TEST_F(SceneDumpTest, BoxIsTheContentRectInDesignSpaceThroughEveryAncestor) {
@@ -93,8 +95,9 @@ TEST_F(SceneDumpTest, EveryNodeHasTheCommonKeysAndOnlyTheKindsThatApply) {
 
     const JsonValue nodes = dump(scene);
     ASSERT_EQ(nodes.array.size(), 4u);
-    const std::vector<std::string> common = {"depth", "type", "tag", "z", "x", "y", "w", "h", "anchor", "scale",
-                                             "rotation", "opacity", "visible", "color", "box"};
+    const std::vector<std::string> common = {"depth",    "type",    "tag",     "z",      "x",
+                                             "y",        "w",       "h",       "anchor", "scale",
+                                             "rotation", "opacity", "visible", "color",  "box"};
     auto withOptional = [&](std::vector<std::string> extra) {
         std::vector<std::string> keys = {"depth", "type"};
         keys.insert(keys.end(), extra.begin(), extra.end());

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 
 #include "app/Script.h"
@@ -60,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"background", "background", Kind::Background, {}, {}, 0, ""},
         GoodLine{"foreground", "foreground", Kind::Foreground, {}, {}, 0, ""},
         GoodLine{"screenshot", "screenshot out/title.png", Kind::Screenshot, {}, {}, 0, "out/title.png"},
-        GoodLine{"dump", "dump", Kind::Dump, {}, {}, 0, ""},
-        GoodLine{"end", "end", Kind::End, {}, {}, 0, ""},
+        GoodLine{"dump", "dump", Kind::Dump, {}, {}, 0, ""}, GoodLine{"end", "end", Kind::End, {}, {}, 0, ""},
         GoodLine{"commentAfter", "tap 1 2 # the corner", Kind::Tap, {1, 2}, {}, 0, ""},
         GoodLine{"commentGluedOn", "back#now", Kind::Back, {}, {}, 0, ""},
         GoodLine{"spacesAndTabs", "  \twait\t 1  ", Kind::Wait, {}, {}, 60, ""},
@@ -105,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tooManyArguments", "back now", "line 1", "back takes 0 arguments, got 1"},
         BadLine{"screenshotWithoutFile", "screenshot", "line 1", "screenshot takes 1 argument (FILE), got 0"},
         BadLine{"dragShort", "drag 1 2 3 4", "line 1", "takes 5 arguments"},
-        BadLine{"afterCommentsAndBlanks", "# intro\n\n   \nwait 1 # ok\nwait x # bad\n", "line 5 (\"wait x # bad\")",
-                "bad number 'x'"}),
+        BadLine{"afterCommentsAndBlanks", "# intro\n\n   \nwait 1 # ok\nwait x # bad\n",
+                "line 5 (\"wait x # bad\")", "bad number 'x'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptParse, CommentsAndBlankLinesAreSkippedAndLinesKeepTheirNumbers) {
@@ -163,8 +161,8 @@ TEST(ScriptRun, SingleTouchPhasesEachTakeOneFrame) {
 
 TEST(ScriptRun, DragMovesEveryFrameAlongTheLineAndEndsExactlyAtItsEnd) {
     EXPECT_EQ(play("drag 0 0 30 60 0.05"),
-              (Steps{"began 0 0 0", "frame", "moved 0 10 20", "frame", "moved 0 20 40", "frame", "moved 0 30 60",
-                     "frame", "ended 0 30 60", "frame"}));
+              (Steps{"began 0 0 0", "frame", "moved 0 10 20", "frame", "moved 0 20 40", "frame",
+                     "moved 0 30 60", "frame", "ended 0 30 60", "frame"}));
 }
 
 TEST(ScriptRun, DragOfNoTimeIsDownThenUp) {
@@ -173,8 +171,8 @@ TEST(ScriptRun, DragOfNoTimeIsDownThenUp) {
 
 TEST(ScriptRun, WaitTicksItsFramesAndOtherCommandsNone) {
     const Steps steps = play("wait 0.1\nbackground\nforeground\ndump\nscreenshot a.png\nback");
-    EXPECT_EQ(steps, (Steps{"frame", "frame", "frame", "frame", "frame", "frame", "background", "foreground", "dump",
-                            "screenshot a.png", "back", "frame"}));
+    EXPECT_EQ(steps, (Steps{"frame", "frame", "frame", "frame", "frame", "frame", "background", "foreground",
+                            "dump", "screenshot a.png", "back", "frame"}));
 }
 
 TEST(ScriptRun, EndStopsTheScript) {

@@ -1,0 +1,234 @@
+// Makes the placeholder content pack from the manifest:
+//   content_generator --manifest FILE --source DIR --out DIR [--jobs N]
+// Pictures are drawn at 1x into OUT/images-ipad and at 2x into OUT/images-ipadhd, sounds go to
+// OUT/sounds/..., copied files to their own path under OUT. An entry is made again only when
+// its recipe, its source file or the generator itself changed; OUT/.recipes keeps the record.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "content/generator/Canvas.h"
+#include "content/generator/Draw.h"
+#include "content/generator/Manifest.h"
+#include "content/generator/Shapes.h"
+#include "content/generator/Sounds.h"
+#include "engine/render/FontCache.h"
+
+namespace fs = std::filesystem;
+using namespace content;
+
+namespace {
+
+struct Options {
+    std::string manifest, source, out;
+    unsigned jobs = 0;
+};
+
+bool parseArgs(int argc, char** argv, Options* o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i], value = argv[i + 1];
+        if (key == "--manifest") o->manifest = value;
+        else if (key == "--source") o->source = value;
+        else if (key == "--out") o->out = value;
+        else if (key == "--jobs") o->jobs = static_cast<unsigned>(std::stoul(value));
+        else return false;
+    }
+    return !o->manifest.empty() && !o->source.empty() && !o->out.empty();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string hex(uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+/// One piece of work: a picture at one scale, a sound or a copied file.
+struct Job {
+    const Entry* entry;
+    int scale;  // pictures: 1 or 2; others 0
+};
+
+std::vector<std::string> outputsOf(const Entry& e) {
+    if (e.kind == Kind::Picture) return {packPath(e, 1), packPath(e, 2)};
+    return {packPath(e, 0)};
+}
+
+/// The problem with an entry's recipe, "" when the generator can make it.
+std::string checkRecipe(const Entry& e, const std::string& sourceDir) {
+    switch (e.kind) {
+        case Kind::Picture:
+            return findShape(e.recipe) ? "" : "unknown shape '" + e.recipe + "'";
+        case Kind::Sound:
+            return checkSoundRecipe(e);
+        case Kind::File:
+            if (e.recipe != "copy") return "unknown file recipe '" + e.recipe + "'";
+            return fs::is_regular_file(sourceDir + "/" + e.get("from")) ? "" : "no source file '" + e.get("from") + "'";
+    }
+    return "";
+}
+
+bool runJob(const Job& job, const Options& o, std::string* error) {
+    const Entry& e = *job.entry;
+    const std::string target = o.out + "/" + packPath(e, job.scale);
+    std::error_code ec;
+    fs::create_directories(fs::path(target).parent_path(), ec);
+    // Written aside and renamed, so an interrupted run never leaves a half file in the pack.
+    const std::string part = target + ".part";
+    bool ok = false;
+    if (e.kind == Kind::Picture) {
+        Canvas canvas(1, 1, 1);
+        ok = drawPicture(e, job.scale, &canvas) && canvas.savePng(part, error);
+    } else if (e.kind == Kind::Sound) {
+        ok = makeSound(e, part, o.out + "/.work", error);
+    } else {
+        ok = fs::copy_file(o.source + "/" + e.get("from"), part, fs::copy_options::overwrite_existing, ec);
+        if (!ok) *error = ec.message();
+    }
+    if (ok) fs::rename(part, target, ec);
+    if (ec) {
+        *error = ec.message();
+        ok = false;
+    }
+    if (!ok) fs::remove(part, ec);
+    return ok;
+}
+
+std::map<std::string, std::string> readRecord(const std::string& file) {
+    std::map<std::string, std::string> record;
+    std::ifstream in(file);
+    for (std::string key, path; in >> key >> path;) record[path] = key;
+    return record;
+}
+
+bool writeRecord(const std::string& file, const std::map<std::string, std::string>& record) {
+    {
+        std::ofstream out(file + ".part");
+        for (const auto& [path, key] : record) out << key << ' ' << path << '\n';
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(file + ".part", file, ec);
+    return !ec;
+}
+
+void setUpFonts() {
+    // The pack uses the fonts the app maps its font names to, so captions match the labels.
+    auto& fonts = engine::FontCache::instance();
+    Canvas::setFontFiles(fonts.resolveFamily("Arial Rounded MT Bold"), fonts.resolveFamily("Helvetica Neue"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseArgs(argc, argv, &o)) {
+        std::cerr << "usage: content_generator --manifest FILE --source DIR --out DIR [--jobs N]\n";
+        return 2;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const Manifest manifest = loadManifest(o.manifest);
+    std::vector<std::string> problems = manifest.errors;
+    for (const Entry& e : manifest.entries) {
+        if (std::string p = checkRecipe(e, o.source); !p.empty()) problems.push_back("line " + std::to_string(e.line) + ": " + e.path + ": " + p);
+    }
+    if (!problems.empty()) {
+        for (const std::string& p : problems) std::cerr << o.manifest << ": " << p << '\n';
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    setUpFonts();
+
+    // The generator's own bytes are part of every recipe: a change to a drawing routine
+    // makes its pictures again.
+    const uint64_t salt = hash64(readFile("/proc/self/exe"));
+    const std::string recordFile = o.out + "/.recipes";
+    const std::map<std::string, std::string> previous = readRecord(recordFile);
+    std::map<std::string, std::string> record;
+    std::map<const Entry*, std::string> keys;
+    std::vector<Job> jobs;
+    for (const Entry& e : manifest.entries) {
+        std::string source = e.kind == Kind::File ? readFile(o.source + "/" + e.get("from")) : "";
+        const std::string key = hex(hash64(e.text + source, salt));
+        bool present = true;
+        for (const std::string& out : outputsOf(e)) present = present && fs::exists(o.out + "/" + out);
+        auto it = previous.find(e.path);
+        if (present && it != previous.end() && it->second == key) {
+            record[e.path] = key;
+            continue;
+        }
+        keys[&e] = key;
+        if (e.kind == Kind::Picture) {
+            jobs.push_back({&e, 1});
+            jobs.push_back({&e, 2});
+        } else {
+            jobs.push_back({&e, 0});
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(o.out + "/.work", ec);
+
+    const unsigned threads = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    std::cout << "content: " << manifest.entries.size() << " entries, " << jobs.size() << " files to make on " << threads
+              << " threads\n"
+              << std::flush;
+    std::atomic<size_t> next{0}, done{0};
+    std::mutex lock;
+    std::map<const Entry*, int> failed;
+    int lastTenth = 0;
+    const auto worker = [&] {
+        for (size_t i; (i = next++) < jobs.size();) {
+            std::string error;
+            const bool ok = runJob(jobs[i], o, &error);
+            std::lock_guard<std::mutex> guard(lock);
+            if (!ok) {
+                ++failed[jobs[i].entry];
+                std::cerr << "content: cannot make " << jobs[i].entry->path << ": " << error << '\n';
+            }
+            const int tenth = static_cast<int>(++done * 10 / jobs.size());
+            if (tenth > lastTenth) {
+                lastTenth = tenth;
+                std::cout << "content: " << tenth * 10 << "% (" << done << "/" << jobs.size() << ")\n" << std::flush;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+    for (std::thread& t : pool) t.join();
+    for (const auto& [entry, key] : keys) {
+        if (!failed.count(entry)) record[entry->path] = key;
+    }
+    // Files of entries that left the manifest leave the pack too.
+    for (const auto& [path, key] : previous) {
+        if (manifest.find(path)) continue;
+        Entry gone;
+        gone.path = path;
+        gone.kind = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? Kind::Picture : Kind::Sound;
+        for (const std::string& out : outputsOf(gone)) fs::remove(o.out + "/" + out, ec);
+    }
+    fs::remove_all(o.out + "/.work", ec);
+    const bool recorded = writeRecord(recordFile, record);
+    Canvas::closeFonts();
+    engine::FontCache::instance().clear();
+    IMG_Quit();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("content: %zu entries made (%zu files), %zu up to date, %zu failed, in %.1f s\n",
+                keys.size() - failed.size(), jobs.size(), manifest.entries.size() - keys.size(), failed.size(), seconds);
+    return failed.empty() && recorded ? 0 : 1;
+}

@@ -1,0 +1,8 @@
+#include "content/generator/Draw.h"
+#include "content/generator/Shapes.h"
+
+namespace content {
+
+void addBedtimeShapes(ShapeTable& t) { (void)t; }
+
+}  // namespace content

@@ -1,0 +1,24 @@
+// Sound recipes: spoken words (espeak-ng), tunes and notes (the synthesiser) and effects
+// (sox), each encoded to MP3 with lame.
+//   voice   text="Good morning!" [pitch=60] [speed=135] [voice=en-us+f3]
+//   tune    notes="C4 E4 G4:2" tempo=120 instrument=bell use=loop|song|jingle|note
+//           [chords="C F G C"] [drums=yes] [repeat=2]
+//   effect  sox="synth 0.3 sine 300-900 fade 0 0.3 0.2"   (the effects after "sox -n out.wav")
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "content/generator/Manifest.h"
+
+namespace content {
+
+/// "" when the entry is a sound recipe the generator can make, else the problem.
+std::string checkSoundRecipe(const Entry& entry);
+/// The range of lengths in seconds a sound of this recipe must have.
+std::pair<double, double> expectedSeconds(const Entry& entry);
+/// Makes the MP3 `outFile`, using `workDir` for intermediate files; false with the reason in
+/// `error` on failure.
+bool makeSound(const Entry& entry, const std::string& outFile, const std::string& workDir, std::string* error);
+
+}  // namespace content

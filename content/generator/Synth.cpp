@@ -1,0 +1,241 @@
+#include "content/generator/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+namespace content {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+/// A fixed noise source, so drums and plucks are the same on every run.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : state_(seed) {}
+    float next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / 8388608.0f - 1.0f;
+    }
+
+private:
+    uint32_t state_;
+};
+
+/// Adds one note of `instrument` at `start` seconds for `seconds`.
+void addNote(std::vector<float>& out, int rate, const std::string& instrument, double f, double start, double seconds,
+             float gain, uint32_t seed) {
+    const bool sustained = instrument == "organ" || instrument == "accordion" || instrument == "violin" ||
+                           instrument == "trumpet" || instrument == "flute" || instrument == "pad";
+    const double ring = sustained ? seconds + 0.08 : std::max(seconds, 0.25) + 0.6;
+    const size_t first = static_cast<size_t>(start * rate);
+    const size_t count = static_cast<size_t>(ring * rate);
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    Noise noise(seed);
+    // Plucked strings: a delay line of noise that smooths itself (Karplus-Strong).
+    std::vector<float> string;
+    if (instrument == "guitar") {
+        string.resize(std::max<size_t>(2, static_cast<size_t>(rate / f)));
+        for (float& s : string) s = noise.next();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        double v = 0;
+        double env = 1;
+        if (instrument == "bell" || instrument == "musicbox") {
+            env = std::exp(-t * (instrument == "bell" ? 3.0 : 4.5));
+            v = std::sin(kTwoPi * f * t) + 0.35 * std::sin(kTwoPi * f * 2.0 * t) * std::exp(-t * 6) +
+                0.2 * std::sin(kTwoPi * f * 3.01 * t) * std::exp(-t * 9);
+        } else if (instrument == "xylophone" || instrument == "marimba") {
+            env = std::exp(-t * 7.0);
+            v = std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * f * 4.0 * t) * std::exp(-t * 25);
+        } else if (instrument == "piano") {
+            env = std::exp(-t * 2.2);
+            v = std::sin(kTwoPi * f * t) + 0.5 * std::sin(kTwoPi * f * 2 * t) + 0.2 * std::sin(kTwoPi * f * 3 * t);
+        } else if (instrument == "guitar") {
+            const size_t n = string.size(), k = i % n;
+            const float next = string[(k + 1) % n];
+            v = string[k];
+            string[k] = 0.497f * (string[k] + next);
+            env = 1;
+        } else if (instrument == "bass") {
+            env = std::exp(-t * 3.0);
+            v = std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * f * 2 * t);
+        } else {
+            // Sustained voices: a small vibrato and a characteristic set of harmonics.
+            const double vib = instrument == "violin" ? 0.006 * std::sin(kTwoPi * 5.5 * t) : 0.002 * std::sin(kTwoPi * 5 * t);
+            const double ph = kTwoPi * f * t * (1 + vib);
+            if (instrument == "violin") v = std::sin(ph) + 0.5 * std::sin(2 * ph) + 0.33 * std::sin(3 * ph) + 0.2 * std::sin(4 * ph);
+            else if (instrument == "trumpet") v = std::sin(ph) + 0.8 * std::sin(2 * ph) + 0.6 * std::sin(3 * ph) + 0.4 * std::sin(4 * ph) + 0.25 * std::sin(5 * ph);
+            else if (instrument == "flute") v = std::sin(ph) + 0.1 * std::sin(2 * ph) + 0.03 * noise.next();
+            else if (instrument == "pad") v = std::sin(ph) + 0.2 * std::sin(2 * ph);
+            else v = std::sin(ph) + 0.45 * std::sin(3 * ph) + 0.25 * std::sin(5 * ph) + 0.3 * std::sin(2 * ph);
+            const double attack = instrument == "violin" ? 0.08 : instrument == "pad" ? 0.1 : 0.03;
+            env = std::min(1.0, t / attack) * std::min(1.0, std::max(0.0, (ring - t) / 0.08));
+        }
+        out[first + i] += static_cast<float>(v * env * gain);
+    }
+}
+
+void addDrum(std::vector<float>& out, int rate, double start, int kind, uint32_t seed) {
+    const double length = kind == 0 ? 0.25 : 0.15;
+    const size_t first = static_cast<size_t>(start * rate), count = static_cast<size_t>(length * rate);
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    Noise noise(seed);
+    double phase = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        double v = 0;
+        if (kind == 0) {
+            phase += kTwoPi * (50 + 90 * std::exp(-t * 30)) / rate;
+            v = 0.9 * std::sin(phase) * std::exp(-t * 12);
+        } else if (kind == 1) {
+            v = 0.35 * noise.next() * std::exp(-t * 25) + 0.3 * std::sin(kTwoPi * 190 * t) * std::exp(-t * 30);
+        } else {
+            v = 0.12 * noise.next() * std::exp(-t * 60);
+        }
+        out[first + i] += static_cast<float>(v);
+    }
+}
+
+/// Root MIDI note (octave 2) and minor flag of a chord name such as "Am" or "G7".
+bool chordRoot(const std::string& name, int* root, bool* minor) {
+    if (name.empty()) return false;
+    std::string pitch(1, name[0]);
+    size_t i = 1;
+    if (i < name.size() && (name[i] == '#' || name[i] == 'b')) pitch += name[i++];
+    const int m = midiOf(pitch + "2");
+    if (m < 0) return false;
+    *root = m;
+    *minor = i < name.size() && name[i] == 'm';
+    return true;
+}
+
+}  // namespace
+
+int midiOf(const std::string& pitch) {
+    static const int kSteps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (pitch.size() < 2 || pitch[0] < 'A' || pitch[0] > 'G') return -1;
+    int note = kSteps[pitch[0] - 'A'];
+    size_t i = 1;
+    if (pitch[i] == '#') note += 1, ++i;
+    else if (pitch[i] == 'b') note -= 1, ++i;
+    if (i + 1 != pitch.size() || pitch[i] < '0' || pitch[i] > '8') return -1;
+    return (pitch[i] - '0' + 1) * 12 + note;
+}
+
+bool parseNotes(const std::string& text, std::vector<Note>* notes, std::string* error) {
+    std::istringstream in(text);
+    for (std::string token; in >> token;) {
+        Note note;
+        const size_t colon = token.find(':');
+        const std::string pitch = token.substr(0, colon);
+        if (colon != std::string::npos) {
+            try {
+                note.beats = std::stof(token.substr(colon + 1));
+            } catch (...) {
+                note.beats = -1;
+            }
+        }
+        note.midi = pitch == "r" ? -1 : midiOf(pitch);
+        if ((pitch != "r" && note.midi < 0) || !(note.beats > 0)) {
+            if (error) *error = "bad note '" + token + "'";
+            return false;
+        }
+        notes->push_back(note);
+    }
+    if (notes->empty()) {
+        if (error) *error = "no notes";
+        return false;
+    }
+    return true;
+}
+
+const std::vector<std::string>& instrumentNames() {
+    static const std::vector<std::string> names = {"bell",    "musicbox", "xylophone", "marimba", "piano",
+                                                   "guitar",  "violin",   "trumpet",   "flute",   "organ",
+                                                   "accordion", "pad"};
+    return names;
+}
+
+double tuneSeconds(const Tune& tune) {
+    double beats = 0;
+    for (const Note& n : tune.notes) beats += n.beats;
+    return beats * 60.0 / tune.tempo * std::max(1, tune.repeat);
+}
+
+std::vector<float> renderTune(const Tune& tune, int rate) {
+    std::vector<float> out;
+    const double beat = 60.0 / tune.tempo;
+    double melodyBeats = 0;
+    for (const Note& n : tune.notes) melodyBeats += n.beats;
+    const double total = tuneSeconds(tune);
+    uint32_t seed = 1;
+    for (int r = 0; r < std::max(1, tune.repeat); ++r) {
+        double at = r * melodyBeats * beat;
+        for (const Note& n : tune.notes) {
+            if (n.midi >= 0) addNote(out, rate, tune.instrument, frequency(n.midi), at, n.beats * beat * 0.95, 0.5f, seed++);
+            at += n.beats * beat;
+        }
+    }
+    const int bars = static_cast<int>(std::ceil(total / (4 * beat) - 1e-6));
+    for (int b = 0; b < bars && !tune.chords.empty(); ++b) {
+        int root = 0;
+        bool minor = false;
+        if (!chordRoot(tune.chords[static_cast<size_t>(b) % tune.chords.size()], &root, &minor)) continue;
+        const double start = b * 4 * beat;
+        addNote(out, rate, "bass", frequency(root), start, 2 * beat * 0.9, 0.35f, seed++);
+        addNote(out, rate, "bass", frequency(root + 7), start + 2 * beat, 2 * beat * 0.9, 0.3f, seed++);
+        for (int step : {12, minor ? 15 : 16, 19}) addNote(out, rate, "pad", frequency(root + step), start, 4 * beat * 0.98, 0.07f, seed++);
+    }
+    if (tune.drums) {
+        for (int i = 0; i * beat * 0.5 < total - 1e-6; ++i) {
+            const double start = i * beat * 0.5;
+            if (i % 4 == 0) addDrum(out, rate, start, 0, seed++);
+            if (i % 4 == 2) addDrum(out, rate, start, 1, seed++);
+            addDrum(out, rate, start, 2, seed++);
+        }
+    }
+    // A loop must end on its last beat, so the tail of ringing notes is cut with a short fade.
+    out.resize(static_cast<size_t>(total * rate), 0.0f);
+    const size_t fade = std::min(out.size(), static_cast<size_t>(0.05 * rate));
+    for (size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    if (peak > 0) {
+        for (float& v : out) v *= 0.85f / peak;
+    }
+    return out;
+}
+
+bool writeWav(const std::string& file, const std::vector<float>& samples, int rate) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) return false;
+    const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * 2));
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (float v : samples) {
+        const auto s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+        u16(static_cast<uint16_t>(s));
+    }
+    return static_cast<bool>(out);
+}
+
+}  // namespace content

@@ -1,0 +1,38 @@
+// Tunes from a written melody: a lead instrument, an optional bass and chord pad and a light
+// drum beat, rendered to mono 16-bit WAV. Deterministic: the same tune gives the same bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace content {
+
+struct Note {
+    int midi = -1;      // -1 = a rest
+    float beats = 1;
+};
+
+struct Tune {
+    std::vector<Note> notes;
+    float tempo = 120;                // beats per minute
+    std::string instrument = "bell";  // see instrumentNames()
+    std::vector<std::string> chords;  // one per bar of four beats, e.g. "C", "Am", "G7"; may be empty
+    bool drums = false;
+    int repeat = 1;                   // times the melody is played
+};
+
+/// Reads a melody such as "C4 E4 G4:2 r:1 A#3:0.5" (pitch, optional ":beats", "r" a rest);
+/// false, with the problem in `error`, when a token is not a note.
+bool parseNotes(const std::string& text, std::vector<Note>* notes, std::string* error);
+/// MIDI number of a pitch name such as "C4", "F#3" or "Bb5"; -1 when it is not one.
+int midiOf(const std::string& pitch);
+/// The lead instruments a tune can name.
+const std::vector<std::string>& instrumentNames();
+/// Length of the whole tune in seconds.
+double tuneSeconds(const Tune& tune);
+/// The tune's samples at `rate` Hz, peak-normalised.
+std::vector<float> renderTune(const Tune& tune, int rate);
+/// Writes samples (-1..1) as a mono 16-bit WAV; false on failure.
+bool writeWav(const std::string& file, const std::vector<float>& samples, int rate);
+
+}  // namespace content
