@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 
 struct Door {
     int pictureNumber;
@@ -25,3 +27,6 @@ inline constexpr std::array<Door, 8> kDoors = {{
 /// A new scene of the room behind door `index`, or null (and a log line) when that room is
 /// not built yet or the index is out of range.
 engine::Ptr<engine::Scene> createRoomScene(int index);
+
+/// The first door whose picture holds the screen point `location`, or -1.
+int doorIndexAt(const std::vector<engine::Ptr<engine::Sprite>>& doors, engine::Vec2 location);

@@ -59,16 +59,11 @@ bool HomeMiniScene::init() {
 void HomeMiniScene::touchesEnded(const TouchSet& touches) {
     if (touches.empty()) return;
     const Vec2 location = touches.front().location;
-    for (int i = 0; i < static_cast<int>(doors->size()); ++i) {
-        Sprite* door = (*doors)[i];
-        const Size size = door->getContentSize();
-        if (Rect(0, 0, size.width, size.height).containsPoint(door->convertToNodeSpace(location))) {
-            log("door tapped: %d", i);
-            currentDoor = i;
-            openDoor();
-            return;
-        }
-    }
+    const int door = doorIndexAt(*doors, location);
+    if (door < 0) return;
+    log("door tapped: %d", door);
+    currentDoor = door;
+    openDoor();
 }
 
 void HomeMiniScene::openDoor() {

@@ -146,16 +146,11 @@ void HomeScene::touchesEnded(const TouchSet& touches) {
             log("the mini-door home is not built yet");
         }
     }
-    for (int i = 0; i < static_cast<int>(doors->size()); ++i) {
-        Sprite* door = (*doors)[i];
-        const Size size = door->getContentSize();
-        if (Rect(0, 0, size.width, size.height).containsPoint(door->convertToNodeSpace(location))) {
-            log("door tapped: %d", i);
-            currentDoor = i;
-            openDoor();
-            return;
-        }
-    }
+    const int door = doorIndexAt(*doors, location);
+    if (door < 0) return;
+    log("door tapped: %d", door);
+    currentDoor = door;
+    openDoor();
 }
 
 void HomeScene::touchesCancelled(const TouchSet&) { dragged = false; }
