@@ -47,14 +47,14 @@ struct Picture {
 /// The room's pictures at the sizes of the content pack, as plain rectangles.
 std::vector<Picture> bathPictures() {
     std::vector<Picture> pictures = {
-        {"scene03/bg.png", 1024, 768},          {"scene03/duck.png", 190, 170},
-        {"scene03/dolphin.png", 170, 120},      {"scene03/bg_bubbleb1.png", 1024, 250},
-        {"scene03/bg_bubbleb2.png", 1024, 270}, {"common/back_to_home.png", 90, 90},
-        {"scene03/bg_bubble.png", 70, 70},      {"common/go_next.png", 110, 110},
+        {"scene03/bg.png", 1024, 768},          {"scene03/duck.png", 200, 170},
+        {"scene03/dolphin.png", 150, 110},      {"scene03/bg_bubbleb1.png", 1200, 330},
+        {"scene03/bg_bubbleb2.png", 1200, 330}, {"common/back_to_home.png", 96, 96},
+        {"scene03/bg_bubble.png", 90, 90},      {"common/go_next.png", 90, 120},
     };
     for (int i = 1; i <= 4; ++i) pictures.push_back({"scene03/bg_bubble_pop" + std::to_string(i) + ".png", 90, 90});
     for (int i = 1; i <= 3; ++i) pictures.push_back({"scene03/bubble_face" + std::to_string(i) + ".png", 90, 90});
-    for (char c = 'a'; c <= 'z'; ++c) pictures.push_back({std::string("scene03/bubble_") + c + ".png", 140, 140});
+    for (char c = 'a'; c <= 'z'; ++c) pictures.push_back({std::string("scene03/bubble_") + c + ".png", 130, 130});
     return pictures;
 }
 
@@ -75,7 +75,7 @@ size_t letterBubblesAtTheTop(const Node* room) {
     for (const auto& child : room->getChildren()) {
         const auto* sprite = dynamic_cast<const PhysicsSprite*>(child.get());
         const std::string file = sprite ? sprite->fileName() : "";
-        if (file.starts_with("scene03/bubble_") && file.size() == 20 && sprite->getPositionY() > kHeight - 140) ++n;
+        if (file.starts_with("scene03/bubble_") && file.size() == 20 && sprite->getPositionY() > kHeight - 130) ++n;
     }
     return n;
 }

@@ -132,7 +132,7 @@ void Scene03::touchesBegan(const TouchSet& touches) {
         popBubble(bubble);
         return;
     }
-    if (foamFront->boundingBox().containsPoint(point)) {
+    if (!foamFront->getActionByTag(kFoamRockingTag) && foamFront->boundingBox().containsPoint(point)) {
         rockFoam(point);
     }
     if (backButton->boundingBox().containsPoint(point)) backToHome(nullptr);

@@ -160,6 +160,7 @@ void Scene03::closeBigAlphabet() {
 
 void Scene03::dolphineJump() {
     if (b2Body* body = dolphin->getBody()) {
+        // The resting dolphin has long fallen asleep: an impulse that does not wake it is lost.
         body->ApplyLinearImpulseToCenter({200, 800}, true);
         if (body->GetType() != b2_staticBody) {
             body->SetAwake(true);

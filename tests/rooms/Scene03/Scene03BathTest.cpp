@@ -6,6 +6,7 @@
 
 #include "Scene03Fixture.h"
 #include "engine/nodes/Menu.h"
+#include "scenes/DoorTable.h"
 #include "shell/GlobalManager.h"
 #include "shell/ScreenRegistry.h"
 
@@ -53,6 +54,7 @@ TEST_F(Scene03Test, BuildsTheBathInAWorldWalledAtTheTopAndSidesOnly) {
                             Placed{"scene03/duck.png", {740, 155}, {0.5f, 0.5f}},
                             Placed{"scene03/bg_bubbleb2.png", {512, -162}, {0.5f, 0}},
                             Placed{"scene03/bg_bubbleb1.png", {512, -162}, {0.5f, 0}},
+                            Placed{"scene03/dolphin.png", {60, 60}, {0.5f, 0.5f}},
                             Placed{"common/back_to_home.png", {60, 708}, {0.5f, 0.5f}}}) {
         Sprite* s = sprite(p.file);
         ASSERT_NE(s, nullptr) << p.file;
@@ -72,6 +74,13 @@ TEST_F(Scene03Test, BuildsTheBathInAWorldWalledAtTheTopAndSidesOnly) {
     EXPECT_EQ(world->GetGravity().y, -20);
     EXPECT_EQ(world->GetGravity().x, 0);
     EXPECT_EQ(walledSides(world), (std::set<std::string>{"top", "left", "right"}));
+}
+
+TEST_F(Scene03Test, TheFirstDoorOpensTheBath) {
+    Ptr<Scene> scene = createRoomScene(0);
+    ASSERT_TRUE(scene);
+    ASSERT_FALSE(scene->getChildren().empty());
+    EXPECT_NE(dynamic_cast<Scene03*>(scene->getChildren().front().get()), nullptr);
 }
 
 TEST_F(Scene03Test, MusicStartsWhenTheRoomEntersTheStageNotWhenItIsBuilt) {

@@ -19,19 +19,24 @@ inline const engine::Vec2 kBackButtonPoint{60, 708};
 inline const engine::Vec2 kArrowPoint{1000, 384};
 inline const engine::Vec2 kEmptyWaterPoint{300, 500};
 
+/// Width and height of a letter bubble's picture.
+inline constexpr float kLetterBubbleSize = 130;
+
+/// The room's pictures at the sizes of the content pack.
 inline std::vector<TestPicture> bathPictures() {
+    const int letter = static_cast<int>(kLetterBubbleSize);
     std::vector<TestPicture> pictures = {
-        {"scene03/bg.png", 1024, 768},           {"scene03/duck.png", 190, 170},
-        {"scene03/dolphin.png", 170, 120},       {"scene03/bg_bubbleb1.png", 1024, 250},
-        {"scene03/bg_bubbleb2.png", 1024, 270},  {"common/back_to_home.png", 90, 90},
-        {"scene03/bg_bubble.png", 70, 70},       {"common/go_next.png", 110, 110},
+        {"scene03/bg.png", 1024, 768},           {"scene03/duck.png", 200, 170},
+        {"scene03/dolphin.png", 150, 110},       {"scene03/bg_bubbleb1.png", 1200, 330},
+        {"scene03/bg_bubbleb2.png", 1200, 330},  {"common/back_to_home.png", 96, 96},
+        {"scene03/bg_bubble.png", 90, 90},       {"common/go_next.png", 90, 120},
     };
     for (int i = 1; i <= 4; ++i) pictures.push_back({"scene03/bg_bubble_pop" + std::to_string(i) + ".png", 90, 90});
     for (int i = 1; i <= 3; ++i) pictures.push_back({"scene03/bubble_face" + std::to_string(i) + ".png", 90, 90});
-    for (char c = 'a'; c <= 'z'; ++c) pictures.push_back({std::string("scene03/bubble_") + c + ".png", 140, 140});
+    for (char c = 'a'; c <= 'z'; ++c) pictures.push_back({std::string("scene03/bubble_") + c + ".png", letter, letter});
     for (int i = 1; i <= 8; ++i) {
         for (int f = 1; f <= 4; ++f) {
-            pictures.push_back({"scene03/pop" + std::to_string(i) + "_" + std::to_string(f) + ".png", 170, 170});
+            pictures.push_back({"scene03/pop" + std::to_string(i) + "_" + std::to_string(f) + ".png", letter, letter});
         }
     }
     return pictures;

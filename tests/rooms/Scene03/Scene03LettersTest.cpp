@@ -80,15 +80,16 @@ TEST_F(Scene03Test, LetterBubblesStartSidewaysByTheirLetterAndSettleAgainstTheTo
         ASSERT_EQ(seen, 4u);
         seconds(5);
         // Caught by the top wall, inside the side walls, not on top of each other.
+        const float radius = kLetterBubbleSize * 0.4f;
         const std::vector<PhysicsSprite*> bubbles = letterBubbles();
         for (PhysicsSprite* b : bubbles) {
-            EXPECT_NEAR(b->getPositionY(), 768 - 140 * 0.4f, 12) << letterOf(b);
-            EXPECT_GE(b->getPositionX(), 140 * 0.4f - 2) << letterOf(b);
-            EXPECT_LE(b->getPositionX(), 1024 - 140 * 0.4f + 2) << letterOf(b);
+            EXPECT_NEAR(b->getPositionY(), 768 - radius, 12) << letterOf(b);
+            EXPECT_GE(b->getPositionX(), radius - 2) << letterOf(b);
+            EXPECT_LE(b->getPositionX(), 1024 - radius + 2) << letterOf(b);
         }
         for (size_t i = 0; i < bubbles.size(); ++i) {
             for (size_t j = i + 1; j < bubbles.size(); ++j) {
-                EXPECT_GE(bubbles[i]->getPosition().distance(bubbles[j]->getPosition()), 2 * 140 * 0.4f - 4);
+                EXPECT_GE(bubbles[i]->getPosition().distance(bubbles[j]->getPosition()), 2 * radius - 4);
             }
         }
         popAllAndCloseCards();
