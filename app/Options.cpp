@@ -52,9 +52,12 @@ Script commands, one a line; '#' starts a comment; design points, origin bottom-
   background | foreground   the app leaves or returns to the foreground
   screenshot FILE           a PNG of the current frame
   dump                      the running scene's nodes as one event
-  end                       stop here and exit 0
+  end                       stop here and exit 0 (the monkey does not run)
 The whole script is checked before anything runs; a bad line stops the program with
-its line number. The run also ends (exit 0) when the app ends.
+its line number. The script also stops when the app ends.
+
+The event log has one JSON object a line, each with "t" (simulated seconds) and "ev":
+scene, music, effect, effects-stop, effect-stop, url, setting, missing, dump, end.
 
 Keys: Escape, Backspace or the back key go back; F11 toggles fullscreen.
 Settings live in $PLAYROOM_CONFIG_DIR, else $XDG_CONFIG_HOME/playroom, else ~/.config/playroom.
