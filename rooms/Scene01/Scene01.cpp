@@ -47,6 +47,7 @@ Vec2 sunPivot() { return {VisibleRect::center().x, kHorizonY}; }
 
 bool Scene01::init() {
     if (!RoomLayer::init()) return false;
+    // The day's draws start from a fresh seed, whatever the build took.
     seedRandomFromClock();
     timeIndex = kMorning;
     setTime();
@@ -215,7 +216,8 @@ void Scene01::onTouchSun() {
     const Vec2 centre = GlobalManager::sharedInstance()->getNodeCenterInNode(sun);
     Ptr<Sprite> glow = Sprite::create("scene01/sun_onoff.png");
     glow->setPosition(centre);
-    glow->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.4f), ScaleTo::create(0.5f, 1.0f)})));
+    glow->runAction(
+        RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.4f), ScaleTo::create(0.5f, 1.0f)})));
     sun->addChild(glow, -2, kSunDecorationTag);
     Ptr<Sprite> halo = Sprite::create("scene01/sun_light.png");
     halo->setPosition(centre);
@@ -245,6 +247,8 @@ void Scene01::generateBGCloud() {
     cloud->setPosition(-w, y);
     addChild(cloud, 0);
     const float crossing = static_cast<float>(50 + 10 * randomUnit());
-    cloud->runAction(Sequence::create({MoveTo::create(crossing, {VisibleRect::right().x + w, y}), RemoveAction::create()}));
-    scheduleOnce([this](float) { generateBGCloud(); }, static_cast<float>(10 + 2 * randomUnit()), kCloudTimer);
+    cloud->runAction(Sequence::create(
+        {MoveTo::create(crossing, {VisibleRect::right().x + w, y}), RemoveAction::create()}));
+    scheduleOnce([this](float) { generateBGCloud(); }, static_cast<float>(10 + 2 * randomUnit()),
+                 kCloudTimer);
 }

@@ -40,7 +40,7 @@ public:
 private:
     enum TimeOfDay { kMorning = 0, kAfternoon = 1, kEvening = 2 };
 
-    static constexpr int kSunRisenTag = 1;    // the sun's tag once it can be tapped
+    static constexpr int kSunRisenTag = 1;  // the sun's tag once it can be tapped
     static constexpr int kSunRaysTag = 11;
     static constexpr int kSunDecorationTag = 12;
     static constexpr int kNumberFadeInTag = 8;  // action tag of the number's delayed fade-in
@@ -120,7 +120,7 @@ private:
     engine::Animation* birdFlapAnimation = nullptr;
     engine::Sprite* mountain = nullptr;
     engine::Sprite* timeDial = nullptr;
-    engine::Sprite* sun = nullptr;          // tag 0 until it has first risen, then kSunRisenTag
+    engine::Sprite* sun = nullptr;  // tag 0 until it has first risen, then kSunRisenTag
     engine::Sprite* numberSprite = nullptr;
     std::vector<engine::Ptr<engine::Sprite>>* birds = nullptr;
     std::vector<engine::Ptr<engine::Texture2D>>* eyePictures = nullptr;  // closed, open
@@ -131,6 +131,6 @@ private:
     int targetNumber = 0;  // N, the birds of the current round
     int birdsLeftToTouch = 0;
     int birdsLeftToLand = 0;
-    int timeIndex = 0;  // 0 morning, 1 afternoon, 2 evening, once reduced modulo 3
+    int timeIndex = 0;          // 0 morning, 1 afternoon, 2 evening, once reduced modulo 3
     int timesOfDayStarted = 0;  // tells round steps of an earlier time of day from current ones
 };

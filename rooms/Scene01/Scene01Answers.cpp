@@ -34,7 +34,8 @@ void Scene01::showAnsweres() {
 
         int number = targetNumber;
         if (i != right) {
-            number = firstWrong == 0 ? getRandomExcept(targetNumber) : getRandomExcept(targetNumber, firstWrong);
+            number =
+                firstWrong == 0 ? getRandomExcept(targetNumber) : getRandomExcept(targetNumber, firstWrong);
             if (firstWrong == 0) firstWrong = number;
         }
         label->setString(std::to_string(number));
@@ -49,7 +50,8 @@ void Scene01::showAnsweres() {
 
 void Scene01::removeAnswers() {
     for (const Ptr<Sprite>& card : *answerCards) {
-        card->runAction(Sequence::create({DelayTime::create(0.5f), FadeOut::create(0.5f), RemoveAction::create()}));
+        card->runAction(
+            Sequence::create({DelayTime::create(0.5f), FadeOut::create(0.5f), RemoveAction::create()}));
         if (card->getTag() != targetNumber) card->removeChildByTag(kCardLabelTag);
     }
     answerCards->clear();

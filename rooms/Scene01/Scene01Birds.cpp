@@ -25,8 +25,16 @@ constexpr Vec2 kEyePosition{36, 75};
 
 /// The landing points, as offsets from the bottom-right corner, taken in this order and again.
 constexpr std::array<Vec2, 10> kPerchOffsets = {{
-    {-604, 245}, {-471, 242}, {-332, 210}, {-201, 208}, {-842, 33},
-    {-702, 33}, {-562, 50}, {-430, 74}, {-296, 68}, {-162, 59},
+    {-604, 245},
+    {-471, 242},
+    {-332, 210},
+    {-201, 208},
+    {-842, 33},
+    {-702, 33},
+    {-562, 50},
+    {-430, 74},
+    {-296, 68},
+    {-162, 59},
 }};
 
 Vec2 perchPoint(int perch) { return VisibleRect::rightBottom() + kPerchOffsets[static_cast<size_t>(perch)]; }
@@ -74,8 +82,9 @@ void Scene01::generateBird() {
     bird->setPosition(VisibleRect::rightTop() + Vec2(size.width, size.height));
     bird->setAnchorPoint({0.5f, 0});
     bird->setTag(nextPerch + 1);
-    bird->runAction(Sequence::create({MoveTo::create(2, perchPoint(nextPerch)),
-                                      CallFuncN::create([this](Node* landed) { afterBirdLand(static_cast<Sprite*>(landed)); })}));
+    bird->runAction(Sequence::create(
+        {MoveTo::create(2, perchPoint(nextPerch)),
+         CallFuncN::create([this](Node* landed) { afterBirdLand(static_cast<Sprite*>(landed)); })}));
     addChild(bird, 11);
     birds->push_back(bird);
 
@@ -88,9 +97,13 @@ void Scene01::generateBird() {
 
     nextPerch = (nextPerch + 1) % static_cast<int>(kPerchOffsets.size());
     if (targetNumber > static_cast<int>(birds->size())) {
+        // Like the other round steps, the next bird stays away once the time of day has changed.
         const int started = timesOfDayStarted;
-        scheduleOnce([this, started](float) { if (started == timesOfDayStarted) generateBird(); },
-                     static_cast<float>(0.3 + 0.7 * randomUnit()), kBirdTimer);
+        scheduleOnce(
+            [this, started](float) {
+                if (started == timesOfDayStarted) generateBird();
+            },
+            static_cast<float>(0.3 + 0.7 * randomUnit()), kBirdTimer);
     }
 }
 
@@ -101,8 +114,9 @@ void Scene01::blinkBirdEye(Sprite* eye) {
     eye->setTag(shown);
     // Open for 2 to 5 s, closed for a blink of 0.1 to 0.3 s.
     const double wait = wasShown == 0 ? 2 + 3 * randomUnit() : 0.1 + 0.2 * randomUnit();
-    eye->runAction(Sequence::create({DelayTime::create(static_cast<float>(wait)),
-                                     CallFuncN::create([this](Node* node) { blinkBirdEye(static_cast<Sprite*>(node)); })}));
+    eye->runAction(Sequence::create(
+        {DelayTime::create(static_cast<float>(wait)),
+         CallFuncN::create([this](Node* node) { blinkBirdEye(static_cast<Sprite*>(node)); })}));
 }
 
 void Scene01::afterBirdLand(Sprite*) {
@@ -114,7 +128,8 @@ void Scene01::afterBirdLand(Sprite*) {
             bird->setTexture(kBirdPicture);
             setEyesVisible(bird, true);
         }
-        bird->runAction(RepeatForever::create(Sequence::create({RotateBy::create(0.3f, 5), RotateBy::create(0.3f, -5)})));
+        bird->runAction(
+            RepeatForever::create(Sequence::create({RotateBy::create(0.3f, 5), RotateBy::create(0.3f, -5)})));
     }
 
     switch (timeOfDay()) {
@@ -156,8 +171,9 @@ void Scene01::onTouchBird(Sprite* bird) {
     bird->setRotation(0);
     bird->runAction(Animate::create(birdFlapAnimation));
     if (Texture2D* picture = bird->getTexture()) bird->setContentSize(picture->contentSize());
-    bird->runAction(Sequence::create({DelayTime::create(1),
-                                      CallFuncN::create([this](Node* node) { afterTouchBird(static_cast<Sprite*>(node)); })}));
+    bird->runAction(Sequence::create({DelayTime::create(1), CallFuncN::create([this](Node* node) {
+                                          afterTouchBird(static_cast<Sprite*>(node));
+                                      })}));
     setEyesVisible(bird, false);
 
     const int count = targetNumber - birdsLeftToTouch + 1;
@@ -167,7 +183,8 @@ void Scene01::onTouchBird(Sprite* bird) {
 
     if (time == kAfternoon) {
         setPictureIfLoaded(numberSprite, formatText("scene01/num_%d.png", count));
-        numberSprite->runAction(Sequence::create({FadeIn::create(0.2f), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1.0f)}));
+        numberSprite->runAction(Sequence::create(
+            {FadeIn::create(0.2f), ScaleTo::create(0.1f, 1.1f), ScaleTo::create(0.1f, 1.0f)}));
     }
 
     if (--birdsLeftToTouch != 0) return;
@@ -187,7 +204,8 @@ void Scene01::onTouchBird(Sprite* bird) {
 void Scene01::afterTouchBird(Sprite*) {}
 
 void Scene01::exitBirds() {
-    if (numberSprite->getOpacity() != 0 && numberSprite->isVisible()) numberSprite->runAction(FadeOut::create(0.5f));
+    if (numberSprite->getOpacity() != 0 && numberSprite->isVisible())
+        numberSprite->runAction(FadeOut::create(0.5f));
     const Vec2 away = VisibleRect::leftTop() + Vec2(-300, 300);
     for (const Ptr<Sprite>& bird : *birds) {
         bird->runAction(Sequence::create({MoveTo::create(1, away), RemoveAction::create()}));
@@ -213,6 +231,10 @@ void Scene01::removeAllBirds() {
     birds->clear();
 }
 
-void Scene01::sayQuestion2() { AudioEngine::instance().playEffect("sounds/scene01/voice_question_2.mp3", false); }
+void Scene01::sayQuestion2() {
+    AudioEngine::instance().playEffect("sounds/scene01/voice_question_2.mp3", false);
+}
 
-void Scene01::sayQuestion3() { AudioEngine::instance().playEffect("sounds/scene01/voice_question_3.mp3", false); }
+void Scene01::sayQuestion3() {
+    AudioEngine::instance().playEffect("sounds/scene01/voice_question_3.mp3", false);
+}

@@ -19,7 +19,12 @@ constexpr int kPaperPieces = 120;
 constexpr float kGoneBelowY = -10;  // a piece whose box reaches below this has left the screen
 
 constexpr std::array<Color3B, 6> kPaperColours = {{
-    {236, 72, 53}, {184, 224, 65}, {238, 183, 83}, {253, 158, 185}, {100, 186, 248}, {79, 93, 163},
+    {236, 72, 53},
+    {184, 224, 65},
+    {238, 183, 83},
+    {253, 158, 185},
+    {100, 186, 248},
+    {79, 93, 163},
 }};
 
 /// Pushes each piece with a fresh random force in ±`force` and torque in ±`torque`.

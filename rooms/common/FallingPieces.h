@@ -2,9 +2,9 @@
 // and taken away again, body and sprite, once they have left the screen.
 #pragma once
 
-#include <vector>
-
 #include <box2d/box2d.h>
+
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"

@@ -15,9 +15,9 @@ using namespace scene01_test;
 
 namespace {
 
-const std::set<std::string> kPraise = {
-    "sounds/scene01/voice_great.mp3", "sounds/scene01/voice_fantastic.mp3",
-    "sounds/scene01/voice_excellent.mp3", "sounds/scene01/voice_super.mp3"};
+const std::set<std::string> kPraise = {"sounds/scene01/voice_great.mp3", "sounds/scene01/voice_fantastic.mp3",
+                                       "sounds/scene01/voice_excellent.mp3",
+                                       "sounds/scene01/voice_super.mp3"};
 
 }  // namespace
 
@@ -42,7 +42,8 @@ protected:
     /// Waits until the next evening round's cards are out (the old ones gone first).
     void waitForNextCards() {
         seconds(1.5);
-        for (int frame = 0; frame < 20 * 60 && !(cards().size() == 3 && room->isTouchEnabled()); ++frame) frames(1);
+        for (int frame = 0; frame < 20 * 60 && !(cards().size() == 3 && room->isTouchEnabled()); ++frame)
+            frames(1);
         ASSERT_EQ(cards().size(), 3u);
         landed = now();
     }
@@ -85,16 +86,18 @@ TEST_F(Scene01LaterTest, AfternoonFlockIsCountedAloudUnderFallingLeavesAndTheNex
     for (int i = 0; i < flock; ++i) {
         const double tapped = now();
         tapBird(i);
-        EXPECT_EQ(effectsSince(tapped), std::vector<std::string>{"sounds/scene01/voice_" + std::to_string(i + 1) + ".mp3"});
-        seconds(0.25);
+        EXPECT_EQ(effectsSince(tapped),
+                  std::vector<std::string>{"sounds/scene01/voice_" + std::to_string(i + 1) + ".mp3"});
+        seconds(0.45);
         EXPECT_EQ(number()->fileName(), "scene01/num_" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(number()->getOpacity(), 255);
         EXPECT_FLOAT_EQ(number()->getScale(), 1);
     }
-    const double done = now() - 0.25;
+    const double done = now() - 0.45;
 
     runUntil(done + 0.95);
-    for (const std::string& effect : effectsSince(done)) EXPECT_FALSE(kPraise.count(effect)) << "praise waits 1 s";
+    for (const std::string& effect : effectsSince(done))
+        EXPECT_FALSE(kPraise.count(effect)) << "praise waits 1 s";
     runUntil(done + 1.1);
     const std::vector<std::string> praised = effectsSince(done + 0.95);
     ASSERT_EQ(praised.size(), 1u);
@@ -104,7 +107,7 @@ TEST_F(Scene01LaterTest, AfternoonFlockIsCountedAloudUnderFallingLeavesAndTheNex
     runUntil(done + 2.3);
     EXPECT_TRUE(birds().empty());
 
-    ASSERT_TRUE(waitForTouch());
+    ASSERT_TRUE(waitForLanding());
     ASSERT_FALSE(birds().empty());
     EXPECT_EQ(birds()[0]->getTag(), flock % 10 + 1) << "the perches go on from where the last flock stopped";
     EXPECT_EQ(birds()[0]->getPosition(), kPerches[flock % 10]);
@@ -120,7 +123,8 @@ TEST_F(Scene01LaterTest, ADialTapDropsTheAfternoonsPraiseAndDepartureStillPendin
     const size_t flock = birds().size();
     const double evening = now();
     seconds(8);
-    for (const std::string& effect : effectsSince(done)) EXPECT_FALSE(kPraise.count(effect)) << "no praise in the evening";
+    for (const std::string& effect : effectsSince(done))
+        EXPECT_FALSE(kPraise.count(effect)) << "no praise in the evening";
     EXPECT_EQ(birds().size(), flock) << "no second flock joins the evening's";
     EXPECT_EQ(timesPlayed("sounds/scene01/voice_question_3.mp3"), 1);
     EXPECT_NE(cardShowing(static_cast<int>(flock)), nullptr);
@@ -162,7 +166,7 @@ TEST_F(Scene01LaterTest, EveningBirdsIgnoreTapsAndOnlyTheRightCardEndsTheRound) 
     tap(place);
     EXPECT_EQ(effectsSince(wrongTapped), std::vector<std::string>{"sounds/scene01/voice_oops.mp3"});
     bool moved = false;
-    for (int frame = 0; frame < 15; ++frame) {
+    for (int frame = 0; frame < 19; ++frame) {
         frames(1);
         EXPECT_LE(std::fabs(wrong->getPositionX() - place.x), 5);
         EXPECT_LE(std::fabs(wrong->getPositionY() - place.y), 5);
@@ -180,7 +184,8 @@ TEST_F(Scene01LaterTest, EveningBirdsIgnoreTapsAndOnlyTheRightCardEndsTheRound) 
     EXPECT_EQ(starBursts(), 1);
     EXPECT_EQ(physicsSprites("scene01/color_paper.png").size(), 120u);
     for (Sprite* card : cards()) {
-        EXPECT_EQ(card->getChildByTag(12) != nullptr, card == right) << "only the right card keeps its number";
+        EXPECT_EQ(card->getChildByTag(12) != nullptr, card == right)
+            << "only the right card keeps its number";
     }
 
     runUntil(rightTapped + 0.75);

@@ -15,11 +15,12 @@ TEST_F(Scene01Test, WithoutAnyPictureTheWholeDayStillPlays) {
     startRoom();
     // Pictureless birds and cards are points: taps land exactly where they stand.
     for (int round = 1; round <= 3; ++round) {
-        ASSERT_TRUE(waitForTouch()) << "morning round " << round;
+        ASSERT_TRUE(waitForLanding()) << "morning round " << round;
         for (int perch = 0; perch < round; ++perch) tap(kPerches[perch]);
     }
     EXPECT_EQ(timesPlayed("sounds/scene01/voice_3.mp3"), 2) << "said as the third number, and counted";
-    EXPECT_EQ(number()->fileName(), "scene01/num_1.png") << "a number that cannot be shown leaves the old one";
+    EXPECT_EQ(number()->fileName(), "scene01/num_1.png")
+        << "a number that cannot be shown leaves the old one";
     for (Sprite* sky : sprites("scene01/1_bg.png")) EXPECT_EQ(sky->getScaleX(), 1);
 
     ASSERT_TRUE(waitForTouch());
@@ -45,12 +46,12 @@ TEST_F(Scene01Test, AMissingNumberPictureKeepsThePreviousNumberOnShow) {
     std::filesystem::remove(content->root() + "/images-ipad/scene01/num_2.png");
     startRoom();
     playMorningRound(1);
-    ASSERT_TRUE(waitForTouch());
+    ASSERT_TRUE(waitForLanding());
     EXPECT_EQ(number()->fileName(), "scene01/num_1.png");
     EXPECT_EQ(number()->getContentSize(), Size(110, 140));
     EXPECT_EQ(timesPlayed("sounds/scene01/voice_2.mp3"), 1) << "the voice still says 2";
     playMorningRound(2);
-    ASSERT_TRUE(waitForTouch());
+    ASSERT_TRUE(waitForLanding());
     EXPECT_EQ(number()->fileName(), "scene01/num_3.png");
 }
 
@@ -68,11 +69,15 @@ TEST_F(Scene01Test, TouchesInAnyOrderAndManyFingersCountOneBirdPerTouchEnd) {
     EXPECT_EQ(effectsSince(start), std::vector<std::string>{"sounds/scene01/voice_1.mp3"})
         << "an end without a beginning still counts";
 
-    ASSERT_TRUE(waitForTouch());
+    ASSERT_TRUE(waitForLanding());
     const double second = now();
-    for (int finger : {1, 2}) Director::instance().queueTouchInDesign(TouchPhase::Began, finger, kPerches[finger - 1] + Vec2(0, 40));
+    for (int finger : {1, 2})
+        Director::instance().queueTouchInDesign(TouchPhase::Began, finger,
+                                                kPerches[finger - 1] + Vec2(0, 40));
     frames(1);
-    for (int finger : {1, 2}) Director::instance().queueTouchInDesign(TouchPhase::Ended, finger, kPerches[finger - 1] + Vec2(0, 40));
+    for (int finger : {1, 2})
+        Director::instance().queueTouchInDesign(TouchPhase::Ended, finger,
+                                                kPerches[finger - 1] + Vec2(0, 40));
     frames(1);
     EXPECT_EQ(effectsSince(second), std::vector<std::string>{"sounds/scene01/voice_1.mp3"})
         << "two fingers lifted together make one touch";
@@ -85,7 +90,7 @@ TEST_F(Scene01Test, OneTapOverOverlappingBirdsCountsEachBirdUnderTheFinger) {
     content->addPicture({"scene01/bird.png", 300, 90});
     startRoom();
     playMorningRound(1);
-    ASSERT_TRUE(waitForTouch());
+    ASSERT_TRUE(waitForLanding());
     const double both = now();
     tap({486, 285});
     EXPECT_EQ(effectsSince(both),

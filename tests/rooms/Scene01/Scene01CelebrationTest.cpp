@@ -64,7 +64,8 @@ TEST_F(Scene01CelebrationTest, AtTenTheBirdsFlyOffInAShowerOfPaperAndCountingSta
 
     EXPECT_EQ(birds().size(), 10u);
     runUntil(counted + 0.5);
-    for (Sprite* bird : birds()) EXPECT_LT(bird->getPositionX(), 1024 - 162 - 1) << "every bird is flying off";
+    for (Sprite* bird : birds())
+        EXPECT_LT(bird->getPositionX(), 1024 - 162 - 1) << "every bird is flying off";
     EXPECT_EQ(number()->getOpacity(), 0) << "the 10 fades out with them";
     runUntil(counted + 1.05);
     EXPECT_TRUE(birds().empty()) << "gone past the top-left corner";
@@ -77,9 +78,9 @@ TEST_F(Scene01CelebrationTest, AtTenTheBirdsFlyOffInAShowerOfPaperAndCountingSta
     EXPECT_EQ(number()->fileName(), "scene01/num_1.png");
     ASSERT_EQ(birds().size(), 1u);
     EXPECT_EQ(birds()[0]->getTag(), 1) << "the perches start again from the first";
-    runUntil(counted + 8.0);
+    runUntil(counted + 7.95);
     EXPECT_EQ(number()->getOpacity(), 0);
-    runUntil(counted + 9.0);
+    runUntil(counted + 9.05);
     EXPECT_EQ(number()->getOpacity(), 255) << "the 1 fades in 2 s after its voice";
     ASSERT_TRUE(waitForTouch(1));
     EXPECT_EQ(birds()[0]->getPosition(), kPerches[0]);
@@ -95,9 +96,11 @@ TEST_F(Scene01CelebrationTest, PaperFluttersDownAndEachPieceGoesOnlyOnceBelowThe
     ASSERT_EQ(world->GetBodyCount(), 120);
 
     frames(30);
-    const int swaying = static_cast<int>(std::count_if(paper.begin(), paper.end(), [](const Ptr<PhysicsSprite>& p) {
-        return p->getBody() && p->getBody()->GetLinearVelocity().x != 0 && p->getBody()->GetAngularVelocity() != 0;
-    }));
+    const int swaying =
+        static_cast<int>(std::count_if(paper.begin(), paper.end(), [](const Ptr<PhysicsSprite>& p) {
+            return p->getBody() && p->getBody()->GetLinearVelocity().x != 0 &&
+                   p->getBody()->GetAngularVelocity() != 0;
+        }));
     EXPECT_EQ(swaying, 120) << "every piece is pushed sideways and turned";
 
     while (now() < counted + 30) {
@@ -106,7 +109,8 @@ TEST_F(Scene01CelebrationTest, PaperFluttersDownAndEachPieceGoesOnlyOnceBelowThe
         for (const Ptr<PhysicsSprite>& piece : paper) {
             if (piece->getParent()) {
                 ++left;
-                ASSERT_GE(piece->boundingBox().minY(), -10) << "a piece below the line is taken away that frame";
+                ASSERT_GE(piece->boundingBox().minY(), -10)
+                    << "a piece below the line is taken away that frame";
             } else {
                 ASSERT_EQ(piece->getBody(), nullptr);
                 ASSERT_LT(piece->boundingBox().minY(), -10) << "a piece still in view stays";

@@ -137,17 +137,35 @@ TEST_F(Scene01Test, DialStepsThroughAfternoonAndEveningBackToAFreshMorning) {
         float dialRotation;
         const char* mountain;
         const char* background;
-        Vec2 sunAt;          // where the sun is 1.05 s after the tap
-        const char* voice;   // what it says on arriving
-        double voiceAfter;   // s after the tap
+        Vec2 sunAt;         // where the sun is 1.05 s after the tap
+        const char* voice;  // what it says on arriving
+        double voiceAfter;  // s after the tap
     };
     const float evenX = 512 + 364 * std::sin(70 * 3.14159265f / 180);
     const float evenY = 270 + 364 * std::cos(70 * 3.14159265f / 180);
     const Step steps[] = {
-        {"afternoon", 120, "scene01/mountain_2.png", "scene01/2_bg.png", {512, 634}, "scene01/voice_afternoon.mp3", 1},
-        {"evening", 240, "scene01/mountain_3.png", "scene01/3_bg.png", {evenX, evenY}, "scene01/voice_evening.mp3", 1},
+        {"afternoon",
+         120,
+         "scene01/mountain_2.png",
+         "scene01/2_bg.png",
+         {512, 634},
+         "scene01/voice_afternoon.mp3",
+         1},
+        {"evening",
+         240,
+         "scene01/mountain_3.png",
+         "scene01/3_bg.png",
+         {evenX, evenY},
+         "scene01/voice_evening.mp3",
+         1},
         // The morning's sun waits 0.5 s below the horizon, then takes 3 s to rise.
-        {"morning", 0, "scene01/mountain_1.png", "scene01/1_bg.png", {148, 150 + 120 * 0.55f / 3}, "scene01/sun_goodmorning.mp3", 3.5},
+        {"morning",
+         0,
+         "scene01/mountain_1.png",
+         "scene01/1_bg.png",
+         {148, 150 + 120 * 0.55f / 3},
+         "scene01/sun_goodmorning.mp3",
+         3.5},
     };
     startRoom();
     for (const Step& step : steps) {
@@ -239,7 +257,8 @@ TEST_F(Scene01Test, BackButtonAndBackKeyGoHomeKeepingTheWorldAndTheMusic) {
             tap(kBackButtonPoint);
         }
         EXPECT_TRUE(Director::instance().isInTransition());
-        EXPECT_EQ(GlobalManager::sharedInstance()->getWorld(), world) << "the world stays while the room fades out";
+        EXPECT_EQ(GlobalManager::sharedInstance()->getWorld(), world)
+            << "the world stays while the room fades out";
         seconds(0.9);
         EXPECT_EQ(runningClass(), "HomeScene");
         EXPECT_TRUE(audio(AudioEvent::Kind::MusicStop).empty()) << "the home's own music replaces the room's";

@@ -11,20 +11,21 @@ namespace scene01_test {
 
 std::vector<TestPicture> roomPictures() {
     std::vector<TestPicture> pictures = {
-        {"scene01/1_bg.png", 1024, 768},         {"scene01/2_bg.png", 1024, 768},
-        {"scene01/3_bg.png", 1024, 768},         {"scene01/sun.png", 120, 120},
-        {"scene01/sun_rotate.png", 200, 200},    {"scene01/sun_talk.png", 120, 120},
-        {"scene01/sun_onoff.png", 150, 150},     {"scene01/sun_light.png", 220, 220},
-        {"scene01/step_rotate.png", 100, 100},   {"scene01/step_cover.png", 100, 100},
-        {"scene01/tree.png", 420, 560},          {"scene01/tree_leaves.png", 520, 300},
-        {"scene01/bird.png", 100, 90},           {"scene01/bird_up1.png", 110, 96},
-        {"scene01/bird_up2.png", 112, 98},       {"scene01/bird_eyeoff.png", 14, 8},
-        {"scene01/bird_eyeon.png", 14, 14},      {"scene01/cloud.png", 220, 110},
-        {"scene01/leaves1.png", 40, 40},         {"scene01/leaves2.png", 44, 36},
-        {"scene01/color_paper.png", 20, 12},     {"scene01/answer_bg.png", 150, 150},
-        {"common/back_to_home.png", 80, 80},     {"common/particle_stars.png", 32, 32},
+        {"scene01/1_bg.png", 1024, 768},       {"scene01/2_bg.png", 1024, 768},
+        {"scene01/3_bg.png", 1024, 768},       {"scene01/sun.png", 120, 120},
+        {"scene01/sun_rotate.png", 200, 200},  {"scene01/sun_talk.png", 120, 120},
+        {"scene01/sun_onoff.png", 150, 150},   {"scene01/sun_light.png", 220, 220},
+        {"scene01/step_rotate.png", 100, 100}, {"scene01/step_cover.png", 100, 100},
+        {"scene01/tree.png", 420, 560},        {"scene01/tree_leaves.png", 520, 300},
+        {"scene01/bird.png", 100, 90},         {"scene01/bird_up1.png", 110, 96},
+        {"scene01/bird_up2.png", 112, 98},     {"scene01/bird_eyeoff.png", 14, 8},
+        {"scene01/bird_eyeon.png", 14, 14},    {"scene01/cloud.png", 220, 110},
+        {"scene01/leaves1.png", 40, 40},       {"scene01/leaves2.png", 44, 36},
+        {"scene01/color_paper.png", 20, 12},   {"scene01/answer_bg.png", 150, 150},
+        {"common/back_to_home.png", 80, 80},   {"common/particle_stars.png", 32, 32},
     };
-    for (int i = 1; i <= 3; ++i) pictures.push_back({"scene01/mountain_" + std::to_string(i) + ".png", 1024, 320});
+    for (int i = 1; i <= 3; ++i)
+        pictures.push_back({"scene01/mountain_" + std::to_string(i) + ".png", 1024, 320});
     for (int i = 1; i <= 10; ++i) pictures.push_back({"scene01/num_" + std::to_string(i) + ".png", 110, 140});
     return pictures;
 }
@@ -50,6 +51,12 @@ bool Scene01Test::waitForTouch(double limit) {
     return room->isTouchEnabled();
 }
 
+bool Scene01Test::waitForLanding(double limit) {
+    const double until = now() + limit;
+    while (room->isTouchEnabled() && now() < until) frames(1);
+    return waitForTouch(until - now());
+}
+
 void Scene01Test::runUntil(double seconds) {
     while (now() + 1e-6 < seconds) frames(1);
 }
@@ -59,7 +66,7 @@ double Scene01Test::now() const { return Director::instance().elapsedTime(); }
 void Scene01Test::tapBird(int perch) { tap(scene01_test::kPerches[perch] + Vec2(0, 40)); }
 
 void Scene01Test::playMorningRound(int birdsPerched, double pause) {
-    ASSERT_TRUE(waitForTouch()) << "the birds of round " << birdsPerched << " did not land";
+    ASSERT_TRUE(waitForLanding()) << "the bird of round " << birdsPerched << " did not land";
     seconds(pause);
     for (int perch = 0; perch < birdsPerched; ++perch) tapBird(perch % 10);
 }
@@ -111,8 +118,9 @@ Sprite* Scene01Test::eyeOf(const Sprite* bird) {
 }
 
 int Scene01Test::starBursts() const {
-    return static_cast<int>(std::count_if(room->getChildren().begin(), room->getChildren().end(),
-                                          [](const Ptr<Node>& n) { return std::string(n->typeName()) == "Particles"; }));
+    return static_cast<int>(
+        std::count_if(room->getChildren().begin(), room->getChildren().end(),
+                      [](const Ptr<Node>& n) { return std::string(n->typeName()) == "Particles"; }));
 }
 
 std::string Scene01Test::newestBackground() const {
@@ -132,7 +140,8 @@ std::vector<std::string> Scene01Test::effectsSince(double since) const {
 }
 
 int Scene01Test::timesPlayed(const std::string& file) const {
-    return static_cast<int>(std::count_if(played.begin(), played.end(), [&](const PlayedEffect& e) { return e.file == file; }));
+    return static_cast<int>(
+        std::count_if(played.begin(), played.end(), [&](const PlayedEffect& e) { return e.file == file; }));
 }
 
 double Scene01Test::firstPlayed(const std::string& file, double since) const {

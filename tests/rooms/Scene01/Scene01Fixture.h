@@ -9,6 +9,7 @@
 #include "ScreenFixture.h"
 #include "engine/nodes/PhysicsSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "shell/ZelLayer.h"
 
 namespace scene01_test {
 
@@ -41,13 +42,16 @@ protected:
     void startRoom();
     /// Steps frames until the room's touch is on; false if it is still off after `limit` s.
     bool waitForTouch(double limit = 20);
+    /// Steps frames until the next flock has landed: touch goes off (a bird is sent) and comes
+    /// back on. False if that takes longer than `limit` s.
+    bool waitForLanding(double limit = 20);
     /// Steps frames until `seconds` of simulated time have passed since the start.
     void runUntil(double seconds);
     double now() const;
 
     /// Taps the bird standing on `perch` (a little above its feet).
     void tapBird(int perch);
-    /// Waits for a morning round's birds, then `pause` s more, and taps them all.
+    /// Waits for a morning round's new bird to land, then `pause` s more, and taps every bird.
     void playMorningRound(int birdsPerched, double pause = 0);
 
     /// Direct children of the room showing a picture whose path starts with `prefix`.
@@ -74,6 +78,6 @@ protected:
     /// When `file` first started at or after `since`; negative if it did not.
     double firstPlayed(const std::string& file, double since = 0) const;
 
-    engine::Layer* room = nullptr;
+    ZelLayer* room = nullptr;
     std::vector<PlayedEffect> played;
 };

@@ -7,7 +7,6 @@
 #include "Scene01Fixture.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Layer.h"
-#include "shell/GlobalManager.h"
 
 using namespace engine;
 using namespace scene01_test;
@@ -26,12 +25,14 @@ TEST_F(Scene01Test, FirstBirdFliesInWithItsNumberAndIsCountedOnceWhenTapped) {
     Sprite* bird = birds()[0];
     EXPECT_EQ(bird->getTag(), 1);
     EXPECT_EQ(bird->getAnchorPoint(), Vec2(0.5f, 0));
-    EXPECT_NEAR(bird->getPositionX(), 1024 + kBirdSize.width, 8) << "comes in from beyond the top-right corner";
+    EXPECT_NEAR(bird->getPositionX(), 1024 + kBirdSize.width, 8)
+        << "comes in from beyond the top-right corner";
     EXPECT_NEAR(bird->getPositionY(), 768 + kBirdSize.height, 8);
     Sprite* eye = eyeOf(bird);
     ASSERT_NE(eye, nullptr);
     EXPECT_EQ(eye->getPosition(), Vec2(36, 75));
-    EXPECT_EQ(eye->getTexture(), picture(eye->getTag() == 1 ? "scene01/bird_eyeon.png" : "scene01/bird_eyeoff.png"))
+    EXPECT_EQ(eye->getTexture(),
+              picture(eye->getTag() == 1 ? "scene01/bird_eyeon.png" : "scene01/bird_eyeoff.png"))
         << "the eye's tag names the picture it shows";
     EXPECT_FALSE(room->isTouchEnabled()) << "touch stays off while a bird flies in";
 
@@ -54,7 +55,7 @@ TEST_F(Scene01Test, FirstBirdFliesInWithItsNumberAndIsCountedOnceWhenTapped) {
     EXPECT_GT(widest, 4.0f) << "a perched bird wobbles by 5°";
 
     const double tapped = now();
-    const Vec2 centre = GlobalManager::sharedInstance()->getNodeCenter(bird);
+    const Vec2 centre = kPerches[0] + Vec2(0, kBirdSize.height / 2);  // the bird stands straight again first
     tapBird(0);
     EXPECT_EQ(effectsSince(tapped), std::vector<std::string>{"sounds/scene01/voice_1.mp3"});
     EXPECT_EQ(bird->getTag(), 1 - 100);
@@ -111,7 +112,7 @@ TEST_F(Scene01Test, EachMorningRoundAddsOneBirdOnTheNextPerchAndCountsThemAllAga
               (std::vector<std::string>{"sounds/scene01/voice_1.mp3", "sounds/scene01/voice_2.mp3"}))
         << "the count starts again at 1, whichever bird comes first";
 
-    ASSERT_TRUE(waitForTouch());
+    ASSERT_TRUE(waitForLanding());
     ASSERT_EQ(birds().size(), 3u) << "exactly one new bird for N = 3";
     EXPECT_EQ(birds()[2]->getTag(), 3);
     EXPECT_EQ(birds()[2]->getPosition(), kPerches[2]);
@@ -137,7 +138,8 @@ TEST_F(Scene01Test, EyesStayOpenTwoToFiveSecondsAndBlinkForATenthToThreeTenths) 
             EXPECT_LE(lasted, 0.3 + 1.0 / 60);
             ++closed;
         }
-        EXPECT_EQ(eye->getTexture(), picture(eye->getTag() == 1 ? "scene01/bird_eyeon.png" : "scene01/bird_eyeoff.png"));
+        EXPECT_EQ(eye->getTexture(),
+                  picture(eye->getTag() == 1 ? "scene01/bird_eyeon.png" : "scene01/bird_eyeoff.png"));
         shown = eye->getTag();
         since = now();
     }
@@ -165,6 +167,6 @@ TEST_F(Scene01Test, TouchStaysOffWhileABirdFliesInEvenWhenTheSunStopsTalking) {
     const double secondRound = now();
     tapBird(0);
     tapBird(1);
-    ASSERT_TRUE(waitForTouch());
+    ASSERT_TRUE(waitForLanding());
     EXPECT_GT(firstPlayed("sounds/scene01/voice_3.mp3", secondRound), 0) << "the morning goes on to 3";
 }
