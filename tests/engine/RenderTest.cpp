@@ -306,6 +306,20 @@ TEST_F(RenderTest, RedSpriteLandsWhereExactFitStretchesIt) {
     }
 }
 
+TEST_F(RenderTest, FullScreenPictureMapsEveryTexelInBothHalvesOfTheQuad) {
+    // Large quads once showed their upper-right triangle shifted on the software renderer.
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writePicture(dir / "gradient.png", 1024, 768, [](int x, int y) {
+        return Rgba{static_cast<uint8_t>(x / 4), static_cast<uint8_t>(y / 3), 0, 255};
+    });
+    addSprite("gradient.png", {512, 384});
+    Director::instance().drawFrame();
+    for (auto [x, y] : {std::pair{900, 60}, {1000, 10}, {600, 300}, {100, 700}, {20, 20}, {1010, 750}}) {
+        expectNear(pixelAt(out, x, y), Rgba{static_cast<uint8_t>(x / 4), static_cast<uint8_t>(y / 3), 0, 255}, 1,
+                   "at " + std::to_string(x) + "," + std::to_string(y));
+    }
+}
+
 TEST_F(RenderTest, PictureKeepsItsOrientationAndFlipMirrorsIt) {
     SdlRenderer& out = useOffscreen(1024, 768);
     // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "LiveTextures.h"
@@ -32,6 +34,25 @@ bool uvTurnedAgainstUprightCorners(const Vertex* v, const int* indices, int inde
         }
     }
     return false;
+}
+
+// A picture quad as RenderContext::drawQuad builds it: corners 0 1 2 3 counter-clockwise in
+// node space, triangles 0 1 2 and 0 2 3, one colour, sides at right angles (no skew).
+bool isPlainPictureQuad(const Vertex* v, int vertexCount, const int* indices, int indexCount) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (vertexCount != 4 || indexCount != 6 || !indices) return false;
+    for (int i = 0; i < 6; ++i) {
+        if (indices[i] != kQuad[i]) return false;
+    }
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+    }
+    const Vec2 a = v[1].position - v[0].position, b = v[3].position - v[0].position;
+    const Vec2 opposite = v[2].position - v[0].position;
+    const float tolerance = 1e-3f * (a.length() * b.length() + 1);
+    const bool parallelogram = std::abs(opposite.x - a.x - b.x) < 1e-2f && std::abs(opposite.y - a.y - b.y) < 1e-2f;
+    return parallelogram && std::abs(a.x * b.x + a.y * b.y) < tolerance && v[1].uv.y == v[0].uv.y &&
+           v[3].uv.x == v[0].uv.x;
 }
 
 bool savePng(SDL_Surface* surface, const std::string& path) {
@@ -155,6 +176,10 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
+    if (handle && isPlainPictureQuad(vertices, vertexCount, indices, indexCount)) {
+        copyPictureQuad(handle, vertices);
+        return;
+    }
     // SDL's software renderer fills an upright untextured rectangle with normal blending
     // whatever the mode, and copies an upright textured one as if u followed x and v followed y.
     const bool misreadAsRectangle =
@@ -171,6 +196,36 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     SDL_RenderGeometryRaw(renderer_, handle, &vertices[0].position.x, stride,
                           reinterpret_cast<const SDL_Color*>(&vertices[0].r), stride, &vertices[0].uv.x, stride,
                           vertexCount, indexCount > 0 ? indices : nullptr, indexCount, sizeof(int));
+}
+
+void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
+    // A texture copy maps every texel exactly; SDL's software triangle filler misplaces the
+    // texture over large triangles.
+    int textureWidth = 0, textureHeight = 0;
+    SDL_QueryTexture(handle, nullptr, nullptr, &textureWidth, &textureHeight);
+    const Vec2 a = v[1].position - v[0].position;  // the picture's x axis, in pixels (y down)
+    const Vec2 b = v[3].position - v[0].position;  // its y axis
+    const float width = a.length(), height = b.length();
+    const bool yAxisPointsDown = a.x * b.y - a.y * b.x > 0;
+    const float u0 = v[0].uv.x, u1 = v[1].uv.x;
+    const float vTop = yAxisPointsDown ? v[0].uv.y : v[3].uv.y;
+    const float vBottom = yAxisPointsDown ? v[3].uv.y : v[0].uv.y;
+    int flip = SDL_FLIP_NONE;
+    if (u0 > u1) flip |= SDL_FLIP_HORIZONTAL;
+    if (vTop > vBottom) flip |= SDL_FLIP_VERTICAL;
+
+    const SDL_FRect dst{v[0].position.x + (a.x + b.x) * 0.5f - width * 0.5f,
+                        v[0].position.y + (a.y + b.y) * 0.5f - height * 0.5f, width, height};
+    const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * textureWidth)),
+                       static_cast<int>(std::lround(std::min(vTop, vBottom) * textureHeight)),
+                       static_cast<int>(std::lround(std::abs(u1 - u0) * textureWidth)),
+                       static_cast<int>(std::lround(std::abs(vBottom - vTop) * textureHeight))};
+    const double angle = std::atan2(a.y, a.x) * 180.0 / M_PI;
+    SDL_SetTextureColorMod(handle, v[0].r, v[0].g, v[0].b);
+    SDL_SetTextureAlphaMod(handle, v[0].a);
+    SDL_RenderCopyExF(renderer_, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
 }
 
 void SdlRenderer::endFrame() {

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 
@@ -52,6 +53,8 @@ public:
     bool isOffscreen() const { return surface_ != nullptr; }
 
 private:
+    /// Draws a plain picture quad as one texture copy (exact for any scale, flip or turn).
+    void copyPictureQuad(SDL_Texture* handle, const Vertex* vertices);
     SdlRenderer() = default;
     static void invalidateAllTextures();
     bool openOffscreen(int width, int height);
