@@ -22,6 +22,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SdlRenderer.h"
+#include "BenchStats.h"
 
 using namespace engine;
 
@@ -147,15 +148,6 @@ void buildScene(const std::vector<Mover>& movers) {
         sprite->runAction(RepeatForever::create(Sequence::create({there, back})));
     }
     Director::instance().runWithScene(scene);
-}
-
-struct Stats {
-    double median = 0, mean = 0;
-};
-
-Stats summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size()};
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/nodes/Scene.h"
 #include "shell/Random.h"
 #include "shell/ScreenRegistry.h"
+#include "BenchStats.h"
 
 using namespace engine;
 
@@ -141,15 +142,6 @@ private:
     std::minstd_rand random_{12345};
     std::uniform_real_distribution<float> unit_{0, 1};
 };
-
-struct Stats {
-    double median = 0, mean = 0;
-};
-
-Stats summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size())};
-}
 
 }  // namespace
 

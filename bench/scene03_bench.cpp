@@ -26,6 +26,7 @@
 #include "rooms/Scene03/Scene03.h"
 #include "shell/Random.h"
 #include "shell/ScreenRegistry.h"
+#include "BenchStats.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -88,15 +89,6 @@ size_t backgroundBubbleCount(const Node* room) {
         if (file == "scene03/bg_bubble.png" || file.starts_with("scene03/bubble_face")) ++n;
     }
     return n;
-}
-
-struct Stats {
-    double median = 0, mean = 0;
-};
-
-Stats summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size())};
 }
 
 /// Times `kFrames` ticks after a warm-up, topping the rising bubbles up to 40 (untimed) before each.

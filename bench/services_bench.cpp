@@ -24,6 +24,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SdlRenderer.h"
+#include "BenchStats.h"
 
 using namespace engine;
 
@@ -236,15 +237,6 @@ private:
 
 uint8_t toByte(float channel) {
     return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
-}
-
-struct Stats {
-    double median = 0, mean = 0;
-};
-
-Stats summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size()};
 }
 
 }  // namespace
