@@ -1,11 +1,13 @@
 #include "content/generator/Canvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -78,7 +80,8 @@ Mask renderLine(const std::string& line, Font font, int pixelSize, int outline) 
     mask.alpha.resize(static_cast<size_t>(mask.w) * mask.h);
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x) mask.alpha[static_cast<size_t>(y) * mask.w + x] = row[x * 4 + 3] / 255.0f;
+        for (int x = 0; x < s->w; ++x)
+            mask.alpha[static_cast<size_t>(y) * mask.w + x] = row[x * 4 + 3] / 255.0f;
     }
     SDL_FreeSurface(s);
     return mask;
@@ -88,6 +91,22 @@ int lineSkip(Font font, int pixelSize) {
     std::lock_guard<std::mutex> lock(fontMutex());
     TTF_Font* f = openFont(font, pixelSize, 0);
     return f ? TTF_FontLineSkip(f) : pixelSize;
+}
+
+/// Writes the rows with libpng, whose errors return through longjmp: nothing here outlives it.
+bool encodePng(FILE* out, png_structp png, png_infop info, int width, int height, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_init_io(png, out);
+    // One fixed filter and a middling compression level: several times faster than the
+    // default search over filters, for files a little larger.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 5);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -217,7 +236,7 @@ void Canvas::blendPixel(int x, int y, Colour c, float coverage) {
     }
 }
 
-void Canvas::fill(const Box& bounds, const Sdf& sdf, const Paint& paint) {
+void Canvas::fill(const Box& bounds, const Sdf& sdf, const Paint& paint, bool gentle) {
     const Affine& m = state_.m;
     const float det = m.a * m.d - m.b * m.c;
     if (std::fabs(det) < 1e-9f) return;
@@ -235,17 +254,40 @@ void Canvas::fill(const Box& bounds, const Sdf& sdf, const Paint& paint) {
         x1 = std::max(x1, q.x);
         y1 = std::max(y1, q.y);
     }
-    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-    const int ix1 = std::min(pw_, static_cast<int>(std::ceil(x1))), iy1 = std::min(ph_, static_cast<int>(std::ceil(y1)));
+    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))),
+              iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int ix1 = std::min(pw_, static_cast<int>(std::ceil(x1))),
+              iy1 = std::min(ph_, static_cast<int>(std::ceil(y1)));
     // Inverse transform, so each pixel centre is measured in the shape's own points.
     const float ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
-    for (int y = iy0; y < iy1; ++y) {
-        for (int x = ix0; x < ix1; ++x) {
-            const float px = static_cast<float>(x) + 0.5f - m.e, py = static_cast<float>(y) + 0.5f - m.f;
-            const Pt local{ia * px + ic * py, ib * px + id * py};
-            const float coverage = clamp01(0.5f - sdf(local) * pixelsPerPoint);
-            if (coverage <= 0) continue;
-            blendPixel(x, y, state_.silhouette.value_or(paint.at(local)), coverage);
+    const auto toLocal = [&](float px, float py) {
+        px -= m.e;
+        py -= m.f;
+        return Pt{ia * px + ic * py, ib * px + id * py};
+    };
+    // Tiles far from the edge are wholly in or out: one distance decides for all their pixels.
+    // The margin allows distances that run up to three times faster than the true one.
+    constexpr int kTile = 8;
+    const float decided = 3.0f * kTile * 0.7072f + 1.0f;
+    for (int ty = iy0; ty < iy1; ty += kTile) {
+        for (int tx = ix0; tx < ix1; tx += kTile) {
+            const int ex = std::min(tx + kTile, ix1), ey = std::min(ty + kTile, iy1);
+            float tileDistance = 0;
+            if (gentle) {
+                tileDistance =
+                    sdf(toLocal(static_cast<float>(tx + ex) * 0.5f, static_cast<float>(ty + ey) * 0.5f)) *
+                    pixelsPerPoint;
+                if (tileDistance > decided) continue;
+            }
+            const bool inside = gentle && tileDistance < -decided;
+            for (int y = ty; y < ey; ++y) {
+                for (int x = tx; x < ex; ++x) {
+                    const Pt local = toLocal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                    const float coverage = inside ? 1.0f : clamp01(0.5f - sdf(local) * pixelsPerPoint);
+                    if (coverage <= 0) continue;
+                    blendPixel(x, y, state_.silhouette.value_or(paint.at(local)), coverage);
+                }
+            }
         }
     }
 }
@@ -259,15 +301,37 @@ void Canvas::text(const std::string& text, Pt centre, float size, Colour fill, F
     std::vector<std::string> lines;
     std::stringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.empty()) return;
     const int skip = lineSkip(font, pixelSize);
-    const Pt c = m.apply(centre);
-    const float top = c.y - static_cast<float>(skip) * static_cast<float>(lines.size()) * 0.5f;
-    const auto stamp = [&](const Mask& mask, Colour colourOfText, float lineCentreY) {
-        const int left = static_cast<int>(std::lround(c.x - static_cast<float>(mask.w) * 0.5f));
-        const int upper = static_cast<int>(std::lround(lineCentreY - static_cast<float>(mask.h) * 0.5f));
+    std::vector<Mask> masks;
+    for (const std::string& line : lines) masks.push_back(renderLine(line, font, pixelSize, 0));
+    // Centre on the ink rather than on the font's line boxes, so a digit or a letter sits in
+    // the middle of its card or bubble.
+    const auto inkRows = [](const Mask& mask, int* top, int* bottom) {
+        *top = mask.h;
+        *bottom = -1;
         for (int y = 0; y < mask.h; ++y) {
             for (int x = 0; x < mask.w; ++x) {
-                const int tx = left + x, ty = upper + y;
+                if (mask.alpha[static_cast<size_t>(y) * mask.w + x] > 0.05f) {
+                    *top = std::min(*top, y);
+                    *bottom = std::max(*bottom, y);
+                    break;
+                }
+            }
+        }
+    };
+    int firstTop = 0, lastBottom = 0, ignored = 0;
+    inkRows(masks.front(), &firstTop, &ignored);
+    inkRows(masks.back(), &ignored, &lastBottom);
+    const float inkHeight = static_cast<float>(skip) * static_cast<float>(lines.size() - 1) +
+                            static_cast<float>(lastBottom - firstTop);
+    const Pt c = m.apply(centre);
+    const float firstTopY = c.y - inkHeight * 0.5f;
+    const auto stamp = [&](const Mask& mask, Colour colourOfText, float left, float top) {
+        const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+        for (int y = 0; y < mask.h; ++y) {
+            for (int x = 0; x < mask.w; ++x) {
+                const int tx = x0 + x, ty = y0 + y;
                 const float a = mask.alpha[static_cast<size_t>(y) * mask.w + x];
                 if (a <= 0 || tx < 0 || ty < 0 || tx >= pw_ || ty >= ph_) continue;
                 blendPixel(tx, ty, state_.silhouette.value_or(colourOfText), a);
@@ -275,9 +339,17 @@ void Canvas::text(const std::string& text, Pt centre, float size, Colour fill, F
         }
     };
     for (size_t i = 0; i < lines.size(); ++i) {
-        const float lineCentre = top + static_cast<float>(skip) * (static_cast<float>(i) + 0.5f);
-        if (outlinePixels > 0 && outline.a > 0) stamp(renderLine(lines[i], font, pixelSize, outlinePixels), outline, lineCentre);
-        stamp(renderLine(lines[i], font, pixelSize, 0), fill, lineCentre);
+        const Mask& mask = masks[i];
+        const float left = c.x - static_cast<float>(mask.w) * 0.5f;
+        const float top =
+            firstTopY + static_cast<float>(skip) * static_cast<float>(i) - static_cast<float>(firstTop);
+        if (outlinePixels > 0 && outline.a > 0) {
+            // The outlined glyphs are the plain ones grown by the outline on every side.
+            const Mask ring = renderLine(lines[i], font, pixelSize, outlinePixels);
+            stamp(ring, outline, left - static_cast<float>(outlinePixels),
+                  top - static_cast<float>(outlinePixels));
+        }
+        stamp(mask, fill, left, top);
     }
 }
 
@@ -289,23 +361,28 @@ Colour Canvas::pixel(int x, int y) const {
 }
 
 bool Canvas::savePng(const std::string& file, std::string* error) const {
-    std::vector<Uint8> bytes(static_cast<size_t>(pw_) * ph_ * 4);
+    std::vector<unsigned char> bytes(static_cast<size_t>(pw_) * ph_ * 4);
     for (size_t i = 0; i < bytes.size(); i += 4) {
         const float a = px_[i + 3];
         for (int k = 0; k < 3; ++k) {
             const float straight = a > 0 ? px_[i + k] / a : 0;
-            bytes[i + k] = static_cast<Uint8>(std::lround(clamp01(straight) * 255.0f));
+            bytes[i + k] = static_cast<unsigned char>(std::lround(clamp01(straight) * 255.0f));
         }
-        bytes[i + 3] = static_cast<Uint8>(std::lround(clamp01(a) * 255.0f));
+        bytes[i + 3] = static_cast<unsigned char>(std::lround(clamp01(a) * 255.0f));
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), pw_, ph_, 32, pw_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        if (error) *error = SDL_GetError();
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        if (error) *error = "cannot write " + file;
         return false;
     }
-    const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-    if (!ok && error) *error = IMG_GetError();
-    SDL_FreeSurface(s);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows(static_cast<size_t>(ph_));
+    for (int y = 0; y < ph_; ++y) rows[static_cast<size_t>(y)] = &bytes[static_cast<size_t>(y) * pw_ * 4];
+    bool ok = png && info && encodePng(out, png, info, pw_, ph_, rows.data());
+    png_destroy_write_struct(&png, &info);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok && error) *error = "cannot encode " + file;
     return ok;
 }
 

@@ -39,7 +39,7 @@ struct Paint {
     enum class Type { Solid, Linear, Radial };
     Type type = Type::Solid;
     Colour from, to;
-    Pt p0, p1;  // linear: from p0 to p1; radial: centre p0, radius p1.x
+    Pt p0, p1;                           // linear: from p0 to p1; radial: centre p0, radius p1.x
     Paint(Colour c) : from(c), to(c) {}  // NOLINT: a colour is a paint
     static Paint linear(Pt p0, Colour a, Pt p1, Colour b);
     static Paint radial(Pt centre, float radius, Colour inner, Colour outer);
@@ -81,7 +81,9 @@ public:
     void setSilhouette(std::optional<Colour> c) { state_.silhouette = c; }
 
     /// Fills where `sdf` is negative; `bounds` (local points) must hold the whole shape.
-    void fill(const Box& bounds, const Sdf& sdf, const Paint& paint);
+    /// `gentle`: the distance grows at most three times as fast as the true distance, which
+    /// lets whole tiles be decided at once; pass false for shapes with steeper distances.
+    void fill(const Box& bounds, const Sdf& sdf, const Paint& paint, bool gentle = true);
     /// Writes `text` centred at `centre` (local points; only the transform's offset and scale
     /// apply), `size` points high, with an optional outline `outlineWidth` points wide.
     void text(const std::string& text, Pt centre, float size, Colour fill, Font font = Font::Rounded,

@@ -44,7 +44,8 @@ float sdEllipse(Pt p, Pt c, float rx, float ry) {
 float sdBox(Pt p, Box b, float radius) {
     radius = std::min(radius, std::min(b.w, b.h) * 0.5f);
     const Pt centre{b.x + b.w * 0.5f, b.y + b.h * 0.5f};
-    const Pt q{std::fabs(p.x - centre.x) - b.w * 0.5f + radius, std::fabs(p.y - centre.y) - b.h * 0.5f + radius};
+    const Pt q{std::fabs(p.x - centre.x) - b.w * 0.5f + radius,
+               std::fabs(p.y - centre.y) - b.h * 0.5f + radius};
     const Pt outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
     return length(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
@@ -65,7 +66,7 @@ float sdPolygon(Pt p, const std::vector<Pt>& v) {
         const float h = std::clamp(dot(w, e) / std::max(dot(e, e), 1e-12f), 0.0f, 1.0f);
         const Pt b = w - e * h;
         d = std::min(d, dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -82,46 +83,56 @@ float sdArc(Pt p, Pt c, float r, float width, float from, float to) {
 }
 
 void disc(Canvas& c, Pt centre, float r, const Paint& paint) {
-    c.fill({centre.x - r, centre.y - r, 2 * r, 2 * r}, [=](Pt p) { return sdCircle(p, centre, r); }, paint);
+    c.fill(
+        {centre.x - r, centre.y - r, 2 * r, 2 * r}, [=](Pt p) { return sdCircle(p, centre, r); }, paint);
 }
 
 void ellipse(Canvas& c, Pt centre, float rx, float ry, const Paint& paint) {
-    c.fill({centre.x - rx, centre.y - ry, 2 * rx, 2 * ry}, [=](Pt p) { return sdEllipse(p, centre, rx, ry); }, paint);
+    c.fill(
+        {centre.x - rx, centre.y - ry, 2 * rx, 2 * ry}, [=](Pt p) { return sdEllipse(p, centre, rx, ry); },
+        paint);
 }
 
 void box(Canvas& c, Box b, float radius, const Paint& paint) {
-    c.fill(b, [=](Pt p) { return sdBox(p, b, radius); }, paint);
+    c.fill(
+        b, [=](Pt p) { return sdBox(p, b, radius); }, paint);
 }
 
 void ring(Canvas& c, Pt centre, float r, float width, const Paint& paint) {
     const float o = r + width;
-    c.fill({centre.x - o, centre.y - o, 2 * o, 2 * o},
-           [=](Pt p) { return std::fabs(length(p - centre) - r) - width * 0.5f; }, paint);
+    c.fill(
+        {centre.x - o, centre.y - o, 2 * o, 2 * o},
+        [=](Pt p) { return std::fabs(length(p - centre) - r) - width * 0.5f; }, paint);
 }
 
 void line(Canvas& c, Pt a, Pt b, float width, const Paint& paint) {
-    c.fill(boundsOf({a, b}, width), [=](Pt p) { return sdSegment(p, a, b, width); }, paint);
+    c.fill(
+        boundsOf({a, b}, width), [=](Pt p) { return sdSegment(p, a, b, width); }, paint);
 }
 
 void polyline(Canvas& c, const std::vector<Pt>& points, float width, const Paint& paint) {
     if (points.size() < 2) return;
-    c.fill(boundsOf(points, width),
-           [&](Pt p) {
-               float d = 1e9f;
-               for (size_t i = 1; i < points.size(); ++i) d = std::min(d, sdSegment(p, points[i - 1], points[i], width));
-               return d;
-           },
-           paint);
+    c.fill(
+        boundsOf(points, width),
+        [&](Pt p) {
+            float d = 1e9f;
+            for (size_t i = 1; i < points.size(); ++i)
+                d = std::min(d, sdSegment(p, points[i - 1], points[i], width));
+            return d;
+        },
+        paint);
 }
 
 void polygon(Canvas& c, const std::vector<Pt>& points, const Paint& paint) {
-    c.fill(boundsOf(points, 1), [&](Pt p) { return sdPolygon(p, points); }, paint);
+    c.fill(
+        boundsOf(points, 1), [&](Pt p) { return sdPolygon(p, points); }, paint);
 }
 
 void arc(Canvas& c, Pt centre, float r, float width, float from, float to, const Paint& paint) {
     const float o = r + width;
-    c.fill({centre.x - o, centre.y - o, 2 * o, 2 * o}, [=](Pt p) { return sdArc(p, centre, r, width, from, to); },
-           paint);
+    c.fill(
+        {centre.x - o, centre.y - o, 2 * o, 2 * o},
+        [=](Pt p) { return sdArc(p, centre, r, width, from, to); }, paint);
 }
 
 std::vector<Pt> starPoints(Pt centre, float outer, float inner, int n, float rotation) {
@@ -137,7 +148,8 @@ void star(Canvas& c, Pt centre, float outer, float inner, int n, float rotation,
     // Shrink and grow back, which rounds the tips a little.
     const float round = outer * 0.08f;
     const std::vector<Pt> points = starPoints(centre, outer - round, inner - round * 0.5f, n, rotation);
-    c.fill(boundsOf(points, round + 1), [&, round](Pt p) { return sdPolygon(p, points) - round; }, paint);
+    c.fill(
+        boundsOf(points, round + 1), [&, round](Pt p) { return sdPolygon(p, points) - round; }, paint);
 }
 
 std::vector<Pt> ellipsePoints(Pt centre, float rx, float ry, int n) {
@@ -155,7 +167,8 @@ void outlined(Canvas& c, Box bounds, const Sdf& sdf, const Paint& fill, Colour l
         return;
     }
     c.fill(bounds, sdf, lineColour);
-    c.fill(bounds, [&](Pt p) { return sdf(p) + width; }, fill);
+    c.fill(
+        bounds, [&](Pt p) { return sdf(p) + width; }, fill);
 }
 
 void face(Canvas& c, Pt centre, float size, Mood mood, Colour ink) {
@@ -165,8 +178,10 @@ void face(Canvas& c, Pt centre, float size, Mood mood, Colour ink) {
         const bool closed = mood == Mood::Sleep || (mood == Mood::Wink && side > 0) || mood == Mood::Grin;
         if (closed) {
             // Sleeping eyes hang down, grinning ones curve up.
-            if (mood == Mood::Grin) arc(c, {eye.x, eye.y + eyeR * 0.6f}, eyeR, lineW, 200, 340, ink);
-            else arc(c, {eye.x, eye.y - eyeR * 0.4f}, eyeR, lineW, 20, 160, ink);
+            if (mood == Mood::Grin)
+                arc(c, {eye.x, eye.y + eyeR * 0.6f}, eyeR, lineW, 200, 340, ink);
+            else
+                arc(c, {eye.x, eye.y - eyeR * 0.4f}, eyeR, lineW, 20, 160, ink);
         } else {
             ellipse(c, eye, eyeR, eyeR * 1.25f, ink);
             disc(c, {eye.x - eyeR * 0.3f, eye.y - eyeR * 0.45f}, eyeR * 0.35f, Colour{1, 1, 1, 1});
@@ -179,17 +194,20 @@ void face(Canvas& c, Pt centre, float size, Mood mood, Colour ink) {
             arc(c, {mouth.x, mouth.y - size * 0.06f}, size * 0.17f, lineW, 25, 155, ink);
             break;
         case Mood::Grin:
-            c.fill({mouth.x - size * 0.2f, mouth.y - size * 0.05f, size * 0.4f, size * 0.25f},
-                   [=](Pt p) {
-                       return std::max(sdCircle(p, {mouth.x, mouth.y - size * 0.06f}, size * 0.19f), mouth.y - p.y);
-                   },
-                   ink);
+            c.fill(
+                {mouth.x - size * 0.2f, mouth.y - size * 0.05f, size * 0.4f, size * 0.25f},
+                [=](Pt p) {
+                    return std::max(sdCircle(p, {mouth.x, mouth.y - size * 0.06f}, size * 0.19f),
+                                    mouth.y - p.y);
+                },
+                ink);
             break;
         case Mood::Talk:
         case Mood::Wow:
             ellipse(c, {mouth.x, mouth.y + size * 0.03f}, size * (mood == Mood::Wow ? 0.08f : 0.11f),
                     size * (mood == Mood::Wow ? 0.1f : 0.08f), ink);
-            ellipse(c, {mouth.x, mouth.y + size * 0.07f}, size * 0.06f, size * 0.03f, Colour{0.95f, 0.4f, 0.45f, 1});
+            ellipse(c, {mouth.x, mouth.y + size * 0.07f}, size * 0.06f, size * 0.03f,
+                    Colour{0.95f, 0.4f, 0.45f, 1});
             break;
         case Mood::Sleep:
             arc(c, {mouth.x, mouth.y - size * 0.02f}, size * 0.08f, lineW, 30, 150, ink);
@@ -199,15 +217,18 @@ void face(Canvas& c, Pt centre, float size, Mood mood, Colour ink) {
 
 void cheeks(Canvas& c, Pt centre, float size, Colour blush) {
     for (float side : {-1.0f, 1.0f}) {
-        ellipse(c, {centre.x + side * size * 0.32f, centre.y + size * 0.08f}, size * 0.08f, size * 0.055f, blush);
+        ellipse(c, {centre.x + side * size * 0.32f, centre.y + size * 0.08f}, size * 0.08f, size * 0.055f,
+                blush);
     }
 }
 
 void cloud(Canvas& c, Box b, Colour fill, Colour lineColour) {
     // Five puffs on a flat base; drawn as one shape so an outline goes round the whole.
     const float h = b.h, w = b.w;
-    const Pt puffs[] = {{b.x + w * 0.22f, b.y + h * 0.62f}, {b.x + w * 0.4f, b.y + h * 0.4f},
-                        {b.x + w * 0.62f, b.y + h * 0.36f}, {b.x + w * 0.8f, b.y + h * 0.6f},
+    const Pt puffs[] = {{b.x + w * 0.22f, b.y + h * 0.62f},
+                        {b.x + w * 0.4f, b.y + h * 0.4f},
+                        {b.x + w * 0.62f, b.y + h * 0.36f},
+                        {b.x + w * 0.8f, b.y + h * 0.6f},
                         {b.x + w * 0.5f, b.y + h * 0.64f}};
     const float radii[] = {h * 0.3f, h * 0.34f, h * 0.36f, h * 0.28f, h * 0.32f};
     const Sdf shape = [=](Pt p) {
@@ -216,7 +237,8 @@ void cloud(Canvas& c, Box b, Colour fill, Colour lineColour) {
         return d;
     };
     const float lw = std::max(2.0f, h * 0.035f);
-    outlined(c, b, shape, Paint::linear({0, b.y + h * 0.3f}, fill, {0, b.y + h}, shade(fill, -0.12f)), lineColour, lw);
+    outlined(c, b, shape, Paint::linear({0, b.y + h * 0.3f}, fill, {0, b.y + h}, shade(fill, -0.12f)),
+             lineColour, lw);
 }
 
 void glow(Canvas& c, Pt centre, float r, Colour inner) {
@@ -240,7 +262,8 @@ void canopy(Canvas& c, Pt centre, float rx, float ry, Colour leaves, uint32_t se
         const float a = rng.range(0, 2 * kPi), d = std::sqrt(rng.next()) * 0.72f;
         const Pt p{centre.x + std::cos(a) * rx * d, centre.y + std::sin(a) * ry * d};
         const float r = std::min(rx, ry) * rng.range(0.3f, 0.45f);
-        disc(c, p, r, Paint::radial({p.x - r * 0.3f, p.y - r * 0.4f}, r * 1.3f, shade(leaves, 0.15f), leaves));
+        disc(c, p, r,
+             Paint::radial({p.x - r * 0.3f, p.y - r * 0.4f}, r * 1.3f, shade(leaves, 0.15f), leaves));
     }
 }
 

@@ -2,10 +2,8 @@
 //   content_generator --manifest FILE --source DIR --out DIR [--jobs N]
 // Pictures are drawn at 1x into OUT/images-ipad and at 2x into OUT/images-ipadhd, sounds go to
 // OUT/sounds/..., copied files to their own path under OUT. An entry is made again only when
-// its recipe, its source file or the generator itself changed; OUT/.recipes keeps the record.
-#include <SDL.h>
-#include <SDL_image.h>
-
+// its recipe, its source file or the generator's code changed; OUT/.recipes keeps the record.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -37,11 +35,16 @@ struct Options {
 bool parseArgs(int argc, char** argv, Options* o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
-        if (key == "--manifest") o->manifest = value;
-        else if (key == "--source") o->source = value;
-        else if (key == "--out") o->out = value;
-        else if (key == "--jobs") o->jobs = static_cast<unsigned>(std::stoul(value));
-        else return false;
+        if (key == "--manifest")
+            o->manifest = value;
+        else if (key == "--source")
+            o->source = value;
+        else if (key == "--out")
+            o->out = value;
+        else if (key == "--jobs")
+            o->jobs = static_cast<unsigned>(std::stoul(value));
+        else
+            return false;
     }
     return !o->manifest.empty() && !o->source.empty() && !o->out.empty();
 }
@@ -79,7 +82,9 @@ std::string checkRecipe(const Entry& e, const std::string& sourceDir) {
             return checkSoundRecipe(e);
         case Kind::File:
             if (e.recipe != "copy") return "unknown file recipe '" + e.recipe + "'";
-            return fs::is_regular_file(sourceDir + "/" + e.get("from")) ? "" : "no source file '" + e.get("from") + "'";
+            return fs::is_regular_file(sourceDir + "/" + e.get("from"))
+                       ? ""
+                       : "no source file '" + e.get("from") + "'";
     }
     return "";
 }
@@ -128,6 +133,22 @@ bool writeRecord(const std::string& file, const std::map<std::string, std::strin
     return !ec;
 }
 
+/// A hash of the generator's sources beside the manifest, or of the program itself when they
+/// are not there.
+uint64_t hashOfGenerator(const std::string& sourceDir) {
+    const fs::path dir = fs::path(sourceDir) / "generator";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return hash64(readFile("/proc/self/exe"));
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(dir, ec)) {
+        if (item.is_regular_file()) files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    uint64_t h = hash64("");
+    for (const fs::path& f : files) h = hash64(f.filename().string() + readFile(f.string()), h);
+    return h;
+}
+
 void setUpFonts() {
     // The pack uses the fonts the app maps its font names to, so captions match the labels.
     auto& fonts = engine::FontCache::instance();
@@ -146,18 +167,18 @@ int main(int argc, char** argv) {
     const Manifest manifest = loadManifest(o.manifest);
     std::vector<std::string> problems = manifest.errors;
     for (const Entry& e : manifest.entries) {
-        if (std::string p = checkRecipe(e, o.source); !p.empty()) problems.push_back("line " + std::to_string(e.line) + ": " + e.path + ": " + p);
+        if (std::string p = checkRecipe(e, o.source); !p.empty())
+            problems.push_back("line " + std::to_string(e.line) + ": " + e.path + ": " + p);
     }
     if (!problems.empty()) {
         for (const std::string& p : problems) std::cerr << o.manifest << ": " << p << '\n';
         return 1;
     }
-    IMG_Init(IMG_INIT_PNG);
     setUpFonts();
 
-    // The generator's own bytes are part of every recipe: a change to a drawing routine
-    // makes its pictures again.
-    const uint64_t salt = hash64(readFile("/proc/self/exe"));
+    // The generator's own code is part of every recipe: a change to a drawing routine makes
+    // the pictures again, while changes elsewhere in the program leave the pack alone.
+    const uint64_t salt = hashOfGenerator(o.source);
     const std::string recordFile = o.out + "/.recipes";
     const std::map<std::string, std::string> previous = readRecord(recordFile);
     std::map<std::string, std::string> record;
@@ -185,8 +206,8 @@ int main(int argc, char** argv) {
     fs::create_directories(o.out + "/.work", ec);
 
     const unsigned threads = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-    std::cout << "content: " << manifest.entries.size() << " entries, " << jobs.size() << " files to make on " << threads
-              << " threads\n"
+    std::cout << "content: " << manifest.entries.size() << " entries, " << jobs.size() << " files to make on "
+              << threads << " threads\n"
               << std::flush;
     std::atomic<size_t> next{0}, done{0};
     std::mutex lock;
@@ -204,7 +225,8 @@ int main(int argc, char** argv) {
             const int tenth = static_cast<int>(++done * 10 / jobs.size());
             if (tenth > lastTenth) {
                 lastTenth = tenth;
-                std::cout << "content: " << tenth * 10 << "% (" << done << "/" << jobs.size() << ")\n" << std::flush;
+                std::cout << "content: " << tenth * 10 << "% (" << done << "/" << jobs.size() << ")\n"
+                          << std::flush;
             }
         }
     };
@@ -219,16 +241,17 @@ int main(int argc, char** argv) {
         if (manifest.find(path)) continue;
         Entry gone;
         gone.path = path;
-        gone.kind = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? Kind::Picture : Kind::Sound;
+        gone.kind =
+            path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? Kind::Picture : Kind::Sound;
         for (const std::string& out : outputsOf(gone)) fs::remove(o.out + "/" + out, ec);
     }
     fs::remove_all(o.out + "/.work", ec);
     const bool recorded = writeRecord(recordFile, record);
     Canvas::closeFonts();
     engine::FontCache::instance().clear();
-    IMG_Quit();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("content: %zu entries made (%zu files), %zu up to date, %zu failed, in %.1f s\n",
-                keys.size() - failed.size(), jobs.size(), manifest.entries.size() - keys.size(), failed.size(), seconds);
+                keys.size() - failed.size(), jobs.size(), manifest.entries.size() - keys.size(),
+                failed.size(), seconds);
     return failed.empty() && recorded ? 0 : 1;
 }

@@ -187,6 +187,8 @@ std::string packPath(const Entry& entry, int scale) {
     return std::string(scale == 2 ? "images-ipadhd/" : "images-ipad/") + entry.path;
 }
 
-int pixels(float points, int scale) { return static_cast<int>(std::lround(points * static_cast<float>(scale))); }
+int pixels(float points, int scale) {
+    return static_cast<int>(std::lround(points * static_cast<float>(scale)));
+}
 
 }  // namespace content

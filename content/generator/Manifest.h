@@ -21,12 +21,12 @@ struct Entry {
     std::string path;                  // as the code names it
     std::vector<std::string> screens;  // screen classes that ask for it
     Kind kind = Kind::Picture;
-    float width = 0;                   // pictures: design points
+    float width = 0;  // pictures: design points
     float height = 0;
-    std::string recipe;                // picture shape, sound kind ("voice", "tune", "effect") or "copy"
+    std::string recipe;  // picture shape, sound kind ("voice", "tune", "effect") or "copy"
     std::map<std::string, std::string> settings;  // key=value pairs after the recipe
-    std::string text;                  // the line's fields as written, for change detection
-    int line = 0;                      // 1-based line in the manifest
+    std::string text;                             // the line's fields as written, for change detection
+    int line = 0;                                 // 1-based line in the manifest
 
     /// The setting `key`, or `fallback` when absent.
     std::string get(const std::string& key, const std::string& fallback = "") const;

@@ -19,9 +19,9 @@ void skyGradient(Canvas& c, float w, float h, Colour top, Colour bottom) {
 /// A hill: the part of a big circle that rises above the bottom edge.
 void hill(Canvas& c, float cx, float top, float radius, float bottom, Colour fill) {
     const Pt centre{cx, top + radius};
-    c.fill({cx - radius, top, 2 * radius, bottom - top},
-           [=](Pt p) { return sdCircle(p, centre, radius); },
-           Paint::linear({0, top}, shade(fill, 0.15f), {0, top + 200}, fill));
+    c.fill(
+        {cx - radius, top, 2 * radius, bottom - top}, [=](Pt p) { return sdCircle(p, centre, radius); },
+        Paint::linear({0, top}, shade(fill, 0.15f), {0, top + 200}, fill));
 }
 
 void toyBlock(Canvas& c, Pt p, float s, Colour fill, const std::string& letter) {
@@ -32,30 +32,39 @@ void toyBlock(Canvas& c, Pt p, float s, Colour fill, const std::string& letter) 
 
 void ball(Canvas& c, Pt p, float r) {
     disc(c, p, r, colour("#e53935"));
-    c.fill({p.x - r, p.y - r, 2 * r, 2 * r},
-           [=](Pt q) { return std::max(sdCircle(q, p, r), std::fabs(q.y - p.y) - r * 0.22f); }, kWhite);
+    c.fill(
+        {p.x - r, p.y - r, 2 * r, 2 * r},
+        [=](Pt q) { return std::max(sdCircle(q, p, r), std::fabs(q.y - p.y) - r * 0.22f); }, kWhite);
     disc(c, {p.x - r * 0.35f, p.y - r * 0.45f}, r * 0.2f, withAlpha(kWhite, 0.6f));
 }
 
 void kite(Canvas& c, Pt p, float s) {
-    polyline(c, {{p.x, p.y + s}, {p.x - s * 0.3f, p.y + s * 1.6f}, {p.x + s * 0.1f, p.y + s * 2.2f}, {p.x - s * 0.2f, p.y + s * 2.9f}},
+    polyline(c,
+             {{p.x, p.y + s},
+              {p.x - s * 0.3f, p.y + s * 1.6f},
+              {p.x + s * 0.1f, p.y + s * 2.2f},
+              {p.x - s * 0.2f, p.y + s * 2.9f}},
              2.5f, kInk);
-    polygon(c, {{p.x, p.y - s}, {p.x + s * 0.7f, p.y}, {p.x, p.y + s}, {p.x - s * 0.7f, p.y}}, colour("#ffca28"));
+    polygon(c, {{p.x, p.y - s}, {p.x + s * 0.7f, p.y}, {p.x, p.y + s}, {p.x - s * 0.7f, p.y}},
+            colour("#ffca28"));
     polygon(c, {{p.x, p.y - s}, {p.x + s * 0.7f, p.y}, {p.x, p.y}}, colour("#ff7043"));
     polygon(c, {{p.x, p.y + s}, {p.x - s * 0.7f, p.y}, {p.x, p.y}}, colour("#ff7043"));
 }
 
 /// Big letters in turning colours, each outlined in white.
 void rainbowTitle(Canvas& c, const std::string& title, Pt centre, float size) {
-    const std::vector<Colour> colours = {colour("#ff5c5c"), colour("#ffa726"), colour("#ffd23f"), colour("#66bb6a"),
-                                         colour("#29b6f6"), colour("#7e57c2"), colour("#ec407a")};
+    const std::vector<Colour> colours = {colour("#ff5c5c"), colour("#ffa726"), colour("#ffd23f"),
+                                         colour("#66bb6a"), colour("#29b6f6"), colour("#7e57c2"),
+                                         colour("#ec407a")};
     const float advance = size * 0.62f;
     const float start = centre.x - advance * static_cast<float>(title.size() - 1) * 0.5f;
     for (size_t i = 0; i < title.size(); ++i) {
-        const Pt p{start + advance * static_cast<float>(i), centre.y + (i % 2 ? -size * 0.06f : size * 0.04f)};
+        const Pt p{start + advance * static_cast<float>(i),
+                   centre.y + (i % 2 ? -size * 0.06f : size * 0.04f)};
         c.text(std::string(1, title[i]), {p.x + 4, p.y + 6}, size, withAlpha(kInk, 0.3f), Font::Rounded,
                withAlpha(kInk, 0.3f), size * 0.1f);
-        c.text(std::string(1, title[i]), p, size, colours[i % colours.size()], Font::Rounded, kWhite, size * 0.1f);
+        c.text(std::string(1, title[i]), p, size, colours[i % colours.size()], Font::Rounded, kWhite,
+               size * 0.1f);
     }
 }
 
@@ -64,10 +73,11 @@ void titleBackdrop(Canvas& c, const Entry& e) {
     const bool second = e.get("variant") == "2";
     skyGradient(c, w, h, colour("#6ec6ff"), colour("#d9f4ff"));
     // A rainbow behind the title.
-    const std::vector<Colour> bands = {colour("#ff6b6b"), colour("#ffa94d"), colour("#ffe066"), colour("#69db7c"),
-                                       colour("#4dabf7"), colour("#9775fa")};
+    const std::vector<Colour> bands = {colour("#ff6b6b"), colour("#ffa94d"), colour("#ffe066"),
+                                       colour("#69db7c"), colour("#4dabf7"), colour("#9775fa")};
     for (size_t i = 0; i < bands.size(); ++i) {
-        arc(c, {w / 2, h * 0.62f}, w * 0.42f - static_cast<float>(i) * 22, 22, 180, 360, withAlpha(bands[i], 0.75f));
+        arc(c, {w / 2, h * 0.62f}, w * 0.42f - static_cast<float>(i) * 22, 22, 180, 360,
+            withAlpha(bands[i], 0.75f));
     }
     cloud(c, {60, 60, 200, 100}, kWhite);
     cloud(c, {w - 270, 90, 180, 90}, kWhite);
@@ -83,7 +93,8 @@ void titleBackdrop(Canvas& c, const Entry& e) {
         if ((f.x < 130 && f.y > h - 130) || (f.x > 580 && f.y > h * 0.62f)) continue;
         for (int k = 0; k < 5; ++k) {
             const float a = static_cast<float>(k) * 1.2566f;
-            disc(c, {f.x + std::sin(a) * 6, f.y - std::cos(a) * 6}, 5, k % 2 ? colour("#ffffff") : colour("#ffe3f1"));
+            disc(c, {f.x + std::sin(a) * 6, f.y - std::cos(a) * 6}, 5,
+                 k % 2 ? colour("#ffffff") : colour("#ffe3f1"));
         }
         disc(c, f, 4, colour("#ffd23f"));
     }
@@ -92,12 +103,13 @@ void titleBackdrop(Canvas& c, const Entry& e) {
     toyBlock(c, {330, 630}, 70, colour("#3ec1f3"), "B");
     toyBlock(c, {290, 560}, 70, colour("#ffb300"), "C");
     ball(c, {second ? 470.0f : 450.0f, 650}, 42);
-    kite(c, {second ? 150.0f : 170.0f, second ? 160.0f : 200.0f}, 40);
+    kite(c, {second ? 80.0f : 70.0f, second ? 260.0f : 240.0f}, 38);
 }
 
 void hallBackdrop(Canvas& c, const Entry& e) {
     const float w = e.width, h = e.height, floorTop = h - 92;
-    box(c, {0, 0, w, floorTop}, 0, Paint::linear({0, 0}, colour("#fff4d6"), {0, floorTop}, colour("#ffe2b8")));
+    box(c, {0, 0, w, floorTop}, 0,
+        Paint::linear({0, 0}, colour("#fff4d6"), {0, floorTop}, colour("#ffe2b8")));
     for (float x = 0; x < w; x += 64) box(c, {x, 0, 28, floorTop}, 0, withAlpha(colour("#ffd59e"), 0.45f));
     Rng rng(seedOf(e));
     for (int i = 0; i < 40; ++i) {
@@ -105,14 +117,15 @@ void hallBackdrop(Canvas& c, const Entry& e) {
              withAlpha(colour("#ffb74d"), 0.35f));
     }
     // Bunting across the top.
-    const std::vector<Colour> flags = {colour("#ff5c5c"), colour("#ffd23f"), colour("#4dabf7"), colour("#69db7c"),
-                                       colour("#ff8ad8")};
+    const std::vector<Colour> flags = {colour("#ff5c5c"), colour("#ffd23f"), colour("#4dabf7"),
+                                       colour("#69db7c"), colour("#ff8ad8")};
     polyline(c, {{0, 14}, {w * 0.25f, 34}, {w * 0.5f, 16}, {w * 0.75f, 34}, {w, 14}}, 3, colour("#8d6e63"));
     for (int i = 0; i < 16; ++i) {
         const float x = 24 + static_cast<float>(i) * 64, y = 14 + 18 * std::fabs(std::sin((x / w) * 6.2832f));
         polygon(c, {{x - 20, y}, {x + 20, y}, {x, y + 40}}, flags[i % flags.size()]);
     }
-    box(c, {0, floorTop, w, 92}, 0, Paint::linear({0, floorTop}, colour("#c8885a"), {0, h}, colour("#a0643c")));
+    box(c, {0, floorTop, w, 92}, 0,
+        Paint::linear({0, floorTop}, colour("#c8885a"), {0, h}, colour("#a0643c")));
     for (float x = 0; x < w; x += 128) line(c, {x, floorTop}, {x, h}, 2, withAlpha(colour("#7a4a2a"), 0.5f));
     box(c, {0, floorTop - 14, w, 16}, 0, colour("#8d5a3a"));
 }
@@ -123,7 +136,8 @@ void doorEmblem(Canvas& c, const std::string& emblem, Pt p, float r) {
     ring(c, p, r, r * 0.08f, colour("#ffe082"));
     if (emblem == "bubbles") {
         const char* letters[] = {"A", "B", "C"};
-        const Pt at[] = {{p.x - r * 0.4f, p.y + r * 0.25f}, {p.x + r * 0.35f, p.y + r * 0.3f}, {p.x, p.y - r * 0.35f}};
+        const Pt at[] = {
+            {p.x - r * 0.4f, p.y + r * 0.25f}, {p.x + r * 0.35f, p.y + r * 0.3f}, {p.x, p.y - r * 0.35f}};
         const Colour tints[] = {colour("#ff5c8a"), colour("#3ec1f3"), colour("#66bb6a")};
         for (int i = 0; i < 3; ++i) {
             disc(c, at[i], r * 0.36f, withAlpha(tints[i], 0.35f));
@@ -142,7 +156,8 @@ void doorEmblem(Canvas& c, const std::string& emblem, Pt p, float r) {
                     i % 2 ? colour("#ffffff") : colour("#e53935"));
         }
         line(c, {p.x, p.y - r * 0.6f}, {p.x, p.y - r * 0.85f}, r * 0.05f, kInk);
-        polygon(c, {{p.x, p.y - r * 0.85f}, {p.x + r * 0.3f, p.y - r * 0.76f}, {p.x, p.y - r * 0.66f}}, colour("#ffd23f"));
+        polygon(c, {{p.x, p.y - r * 0.85f}, {p.x + r * 0.3f, p.y - r * 0.76f}, {p.x, p.y - r * 0.66f}},
+                colour("#ffd23f"));
     } else if (emblem == "drum") {
         box(c, {p.x - r * 0.55f, p.y - r * 0.2f, r * 1.1f, r * 0.6f}, r * 0.08f, colour("#e53935"));
         ellipse(c, {p.x, p.y - r * 0.2f}, r * 0.55f, r * 0.18f, colour("#fff8e1"));
@@ -150,20 +165,27 @@ void doorEmblem(Canvas& c, const std::string& emblem, Pt p, float r) {
             const float x = p.x - r * 0.45f + static_cast<float>(i) * r * 0.3f;
             line(c, {x, p.y - r * 0.08f}, {x + r * 0.15f, p.y + r * 0.36f}, r * 0.04f, colour("#ffd23f"));
         }
-        line(c, {p.x - r * 0.5f, p.y - r * 0.75f}, {p.x - r * 0.1f, p.y - r * 0.3f}, r * 0.06f, colour("#8d6e63"));
-        line(c, {p.x + r * 0.5f, p.y - r * 0.75f}, {p.x + r * 0.1f, p.y - r * 0.3f}, r * 0.06f, colour("#8d6e63"));
+        line(c, {p.x - r * 0.5f, p.y - r * 0.75f}, {p.x - r * 0.1f, p.y - r * 0.3f}, r * 0.06f,
+             colour("#8d6e63"));
+        line(c, {p.x + r * 0.5f, p.y - r * 0.75f}, {p.x + r * 0.1f, p.y - r * 0.3f}, r * 0.06f,
+             colour("#8d6e63"));
     } else if (emblem == "bird") {
-        line(c, {p.x - r * 0.8f, p.y + r * 0.45f}, {p.x + r * 0.8f, p.y + r * 0.35f}, r * 0.1f, colour("#8d6e63"));
+        line(c, {p.x - r * 0.8f, p.y + r * 0.45f}, {p.x + r * 0.8f, p.y + r * 0.35f}, r * 0.1f,
+             colour("#8d6e63"));
         ellipse(c, {p.x + r * 0.05f, p.y + r * 0.05f}, r * 0.42f, r * 0.32f, colour("#29b6f6"));
         disc(c, {p.x - r * 0.3f, p.y - r * 0.2f}, r * 0.24f, colour("#29b6f6"));
-        polygon(c, {{p.x - r * 0.52f, p.y - r * 0.24f}, {p.x - r * 0.72f, p.y - r * 0.16f}, {p.x - r * 0.52f, p.y - r * 0.1f}},
+        polygon(c,
+                {{p.x - r * 0.52f, p.y - r * 0.24f},
+                 {p.x - r * 0.72f, p.y - r * 0.16f},
+                 {p.x - r * 0.52f, p.y - r * 0.1f}},
                 colour("#ffa000"));
         disc(c, {p.x - r * 0.33f, p.y - r * 0.25f}, r * 0.06f, kInk);
         ellipse(c, {p.x + r * 0.15f, p.y}, r * 0.22f, r * 0.12f, colour("#0288d1"));
     } else if (emblem == "flower") {
         for (int i = 0; i < 6; ++i) {
             const float a = static_cast<float>(i) * 1.0472f;
-            disc(c, {p.x + std::sin(a) * r * 0.38f, p.y - r * 0.1f - std::cos(a) * r * 0.38f}, r * 0.24f, colour("#ff6fa8"));
+            disc(c, {p.x + std::sin(a) * r * 0.38f, p.y - r * 0.1f - std::cos(a) * r * 0.38f}, r * 0.24f,
+                 colour("#ff6fa8"));
         }
         disc(c, {p.x, p.y - r * 0.1f}, r * 0.2f, colour("#ffd23f"));
         line(c, {p.x, p.y + r * 0.2f}, {p.x, p.y + r * 0.8f}, r * 0.08f, colour("#43a047"));
@@ -172,7 +194,8 @@ void doorEmblem(Canvas& c, const std::string& emblem, Pt p, float r) {
         for (int i = 0; i < 4; ++i) {
             std::vector<Pt> fan = {p};
             for (int k = 0; k <= 8; ++k) {
-                const float a = (static_cast<float>(i) * 90.0f - 90.0f + static_cast<float>(k) * 11.25f) * 3.14159265f / 180.0f;
+                const float a = (static_cast<float>(i) * 90.0f - 90.0f + static_cast<float>(k) * 11.25f) *
+                                3.14159265f / 180.0f;
                 fan.push_back({p.x + std::cos(a) * r * 0.7f, p.y + std::sin(a) * r * 0.7f});
             }
             polygon(c, fan, q[i]);
@@ -180,9 +203,13 @@ void doorEmblem(Canvas& c, const std::string& emblem, Pt p, float r) {
         ring(c, p, r * 0.7f, r * 0.05f, colour("#5d4037"));
     } else if (emblem == "moon") {
         disc(c, p, r * 0.92f, colour("#1a237e"));
-        c.fill({p.x - r, p.y - r, 2 * r, 2 * r},
-               [=](Pt q) { return std::max(sdCircle(q, p, r * 0.5f), -sdCircle(q, {p.x + r * 0.28f, p.y - r * 0.18f}, r * 0.42f)); },
-               colour("#fff176"));
+        c.fill(
+            {p.x - r, p.y - r, 2 * r, 2 * r},
+            [=](Pt q) {
+                return std::max(sdCircle(q, p, r * 0.5f),
+                                -sdCircle(q, {p.x + r * 0.28f, p.y - r * 0.18f}, r * 0.42f));
+            },
+            colour("#fff176"));
         star(c, {p.x + r * 0.45f, p.y + r * 0.35f}, r * 0.14f, r * 0.06f, 5, 0, colour("#fff176"));
         star(c, {p.x + r * 0.5f, p.y - r * 0.45f}, r * 0.1f, r * 0.04f, 5, 0, colour("#fff176"));
     }
@@ -195,20 +222,23 @@ void drawDoor(Canvas& c, const Entry& e, bool withName) {
     const Sdf outline = [=](Pt p) { return sdBox(p, {0, 0, w, h + w}, w * 0.5f); };
     c.fill({0, 0, w, h}, outline, shade(fill, -0.35f));
     const Box inner{14 * k, 14 * k, w - 28 * k, h + w};
-    c.fill({0, 0, w, h}, [=](Pt p) { return sdBox(p, inner, inner.w * 0.5f); },
-           Paint::linear({0, 0}, shade(fill, 0.2f), {w, 0}, shade(fill, -0.05f)));
+    c.fill(
+        {0, 0, w, h}, [=](Pt p) { return sdBox(p, inner, inner.w * 0.5f); },
+        Paint::linear({0, 0}, shade(fill, 0.2f), {w, 0}, shade(fill, -0.05f)));
     box(c, {36 * k, h - 70 * k, w - 72 * k, 50 * k}, 10 * k, withAlpha(shade(fill, -0.3f), 0.5f));
     doorEmblem(c, e.get("emblem"), {w / 2, 140 * k}, 86 * k);
-    const Box plate{50 * k, h - 140 * k, w - 100 * k, 64 * k};
+    // Small doors carry their name themselves, so their plate is taller.
+    const Box plate = withName ? Box{36 * k, h - 156 * k, w - 72 * k, 82 * k}
+                               : Box{50 * k, h - 140 * k, w - 100 * k, 64 * k};
     box(c, plate, 14 * k, colour("#4e342e"));
     box(c, {plate.x + 4 * k, plate.y + 4 * k, plate.w - 8 * k, plate.h - 8 * k}, 11 * k, colour("#5d4037"));
-    const Pt knob{60 * k, h - 172 * k};
+    const Pt knob{60 * k, withName ? h - 196 * k : h - 172 * k};
     box(c, {knob.x - 14 * k, knob.y - 34 * k, 28 * k, 68 * k}, 12 * k, colour("#c79a2e"));
     if (withName) {
         disc(c, knob, 13 * k, colour("#ffd54f"));
         const std::string name = e.get("text");
         const bool twoLines = name.find('\n') != std::string::npos;
-        c.text(name, {w / 2, plate.y + plate.h / 2}, (twoLines ? 21 : 26) * k * 1.3f, colour("#fff3d6"));
+        c.text(name, {w / 2, plate.y + plate.h / 2}, (twoLines ? 30 : 36) * k, colour("#fff3d6"));
     }
 }
 
@@ -219,7 +249,8 @@ void knob(Canvas& c, const Entry& e) {
     const Pt p{e.width / 2, e.height / 2};
     const float r = std::min(e.width, e.height) / 2 - 1;
     disc(c, p, r * 0.55f, colour("#b8860b"));
-    disc(c, p, r * 0.48f, Paint::radial({p.x - r * 0.15f, p.y - r * 0.2f}, r * 0.6f, colour("#fff3b0"), colour("#f5c542")));
+    disc(c, p, r * 0.48f,
+         Paint::radial({p.x - r * 0.15f, p.y - r * 0.2f}, r * 0.6f, colour("#fff3b0"), colour("#f5c542")));
     // The lever shows the turn.
     box(c, {p.x, p.y - r * 0.16f, r * 0.98f, r * 0.32f}, r * 0.16f, colour("#b8860b"));
     box(c, {p.x, p.y - r * 0.11f, r * 0.92f, r * 0.22f}, r * 0.11f, colour("#f5c542"));
@@ -259,16 +290,22 @@ void topBar(Canvas& c, const Entry& e) {
 void logo(Canvas& c, const Entry& e) {
     const float w = e.width, h = e.height;
     box(c, {2, 2, w - 4, h - 4}, w * 0.25f, kWhite);
-    box(c, {7, 7, w - 14, h - 14}, w * 0.2f, Paint::linear({0, 0}, colour("#ff8a3d"), {w, h}, colour("#ff5c8a")));
+    box(c, {7, 7, w - 14, h - 14}, w * 0.2f,
+        Paint::linear({0, 0}, colour("#ff8a3d"), {w, h}, colour("#ff5c8a")));
     c.text(e.get("text", "M"), {w / 2, h / 2 + 2}, h * 0.6f, kWhite);
     star(c, {w * 0.78f, h * 0.24f}, w * 0.12f, w * 0.05f, 5, 0, colour("#ffd23f"));
 }
 
 /// A friendly shape with a face: used on the featured app's panel and its icon.
 void shapeBuddy(Canvas& c, const std::string& kind, Pt p, float s, Colour fill) {
-    if (kind == "circle") disc(c, p, s, fill);
-    else if (kind == "square") box(c, {p.x - s, p.y - s, 2 * s, 2 * s}, s * 0.25f, fill);
-    else polygon(c, {{p.x, p.y - s * 1.15f}, {p.x + s * 1.1f, p.y + s * 0.85f}, {p.x - s * 1.1f, p.y + s * 0.85f}}, fill);
+    if (kind == "circle")
+        disc(c, p, s, fill);
+    else if (kind == "square")
+        box(c, {p.x - s, p.y - s, 2 * s, 2 * s}, s * 0.25f, fill);
+    else
+        polygon(
+            c, {{p.x, p.y - s * 1.15f}, {p.x + s * 1.1f, p.y + s * 0.85f}, {p.x - s * 1.1f, p.y + s * 0.85f}},
+            fill);
     face(c, {p.x, p.y + s * 0.1f}, s * 1.2f, Mood::Smile, kInk);
 }
 
@@ -278,7 +315,8 @@ void panel(Canvas& c, const Entry& e) {
     box(c, {4, 4, w - 8, h - 8}, 26, Paint::linear({0, 0}, colour("#ffd166"), {w, h}, colour("#ff8a5c")));
     Rng rng(seedOf(e));
     for (int i = 0; i < 18; ++i) {
-        star(c, {rng.range(30, w - 30), rng.range(20, h - 20)}, rng.range(6, 12), 4, 5, rng.range(0, 72), withAlpha(kWhite, 0.5f));
+        star(c, {rng.range(30, w - 30), rng.range(20, h - 20)}, rng.range(6, 12), 4, 5, rng.range(0, 72),
+             withAlpha(kWhite, 0.5f));
     }
     shapeBuddy(c, "circle", {w * 0.5f, h * 0.5f}, 70, colour("#4dabf7"));
     shapeBuddy(c, "square", {w * 0.73f, h * 0.56f}, 58, colour("#69db7c"));
@@ -307,15 +345,18 @@ void appIcon(Canvas& c, const Entry& e) {
         face(c, {m.x - 4 * s, m.y + 10 * s}, 70 * s, Mood::Smile, kInk);
     } else if (symbol == "piano") {
         box(c, {m.x - 62 * s, m.y - 45 * s, 124 * s, 96 * s}, 10 * s, kWhite);
-        for (int i = 1; i < 6; ++i) line(c, {m.x - 62 * s + static_cast<float>(i) * 20.7f * s, m.y - 45 * s},
-                                         {m.x - 62 * s + static_cast<float>(i) * 20.7f * s, m.y + 51 * s}, 2 * s, colour("#90a4ae"));
+        for (int i = 1; i < 6; ++i)
+            line(c, {m.x - 62 * s + static_cast<float>(i) * 20.7f * s, m.y - 45 * s},
+                 {m.x - 62 * s + static_cast<float>(i) * 20.7f * s, m.y + 51 * s}, 2 * s, colour("#90a4ae"));
         for (int i : {1, 2, 4, 5}) {
-            box(c, {m.x - 62 * s + static_cast<float>(i) * 20.7f * s - 7 * s, m.y - 45 * s, 14 * s, 55 * s}, 3 * s, kInk);
+            box(c, {m.x - 62 * s + static_cast<float>(i) * 20.7f * s - 7 * s, m.y - 45 * s, 14 * s, 55 * s},
+                3 * s, kInk);
         }
     } else {
         for (int i = 0; i < 4; ++i) {
             const Pt q{m.x + (i % 2 ? 28.0f : -28.0f) * s, m.y + (i / 2 ? 28.0f : -28.0f) * s};
-            const Colour tints[] = {colour("#ff6b6b"), colour("#ffd23f"), colour("#4dabf7"), colour("#69db7c")};
+            const Colour tints[] = {colour("#ff6b6b"), colour("#ffd23f"), colour("#4dabf7"),
+                                    colour("#69db7c")};
             box(c, {q.x - 24 * s, q.y - 24 * s, 48 * s, 48 * s}, 12 * s, tints[i]);
         }
         star(c, m, 26 * s, 11 * s, 5, 0, kWhite);

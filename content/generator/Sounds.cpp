@@ -59,11 +59,13 @@ std::string checkSoundRecipe(const Entry& e) {
         std::string error;
         if (!readTune(e, &tune, &error)) return error;
         const std::string use = e.get("use");
-        if (use != "loop" && use != "song" && use != "jingle" && use != "note") return "use= must be loop, song, jingle or note";
+        if (use != "loop" && use != "song" && use != "jingle" && use != "note")
+            return "use= must be loop, song, jingle or note";
         const auto [lo, hi] = expectedSeconds(e);
         const double seconds = tuneSeconds(tune);
         if (seconds < lo || seconds > hi) {
-            return "lasts " + std::to_string(seconds) + " s, outside " + std::to_string(lo) + " to " + std::to_string(hi);
+            return "lasts " + std::to_string(seconds) + " s, outside " + std::to_string(lo) + " to " +
+                   std::to_string(hi);
         }
         return "";
     }
@@ -88,8 +90,8 @@ bool makeSound(const Entry& e, const std::string& outFile, const std::string& wo
     const std::string wav = workDir + "/" + name;
     bool made = false;
     if (e.recipe == "voice") {
-        made = run({"espeak-ng", "-v", e.get("voice", "en-us+f3"), "-s", e.get("speed", "135"), "-p", e.get("pitch", "60"),
-                    "-w", wav, e.get("text")},
+        made = run({"espeak-ng", "-v", e.get("voice", "en-us+f3"), "-s", e.get("speed", "135"), "-p",
+                    e.get("pitch", "60"), "-w", wav, e.get("text")},
                    error);
     } else if (e.recipe == "tune") {
         Tune tune;
@@ -97,14 +99,16 @@ bool makeSound(const Entry& e, const std::string& outFile, const std::string& wo
         if (!made && error->empty()) *error = "cannot write " + wav;
     } else if (e.recipe == "effect") {
         // -R: the same noise every run; -D: no dither noise either.
-        std::vector<std::string> argv = {"sox", "-R", "-D", "-n", "-r", std::to_string(kRate), "-c", "1", "-b", "16", wav};
+        std::vector<std::string> argv = {"sox", "-R", "-D", "-n", "-r", std::to_string(kRate),
+                                         "-c",  "1",  "-b", "16", wav};
         for (const std::string& w : words(e.get("sox"))) argv.push_back(w);
         made = run(argv, error);
     } else {
         *error = "unknown sound kind '" + e.recipe + "'";
     }
     if (!made) return false;
-    const bool encoded = run({"lame", "--quiet", "--noreplaygain", "-b", "64", "-m", "m", wav, outFile}, error);
+    const bool encoded =
+        run({"lame", "--quiet", "--noreplaygain", "-b", "64", "-m", "m", wav, outFile}, error);
     std::remove(wav.c_str());
     return encoded;
 }

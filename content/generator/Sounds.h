@@ -19,6 +19,7 @@ std::string checkSoundRecipe(const Entry& entry);
 std::pair<double, double> expectedSeconds(const Entry& entry);
 /// Makes the MP3 `outFile`, using `workDir` for intermediate files; false with the reason in
 /// `error` on failure.
-bool makeSound(const Entry& entry, const std::string& outFile, const std::string& workDir, std::string* error);
+bool makeSound(const Entry& entry, const std::string& outFile, const std::string& workDir,
+               std::string* error);
 
 }  // namespace content

@@ -28,8 +28,8 @@ private:
 };
 
 /// Adds one note of `instrument` at `start` seconds for `seconds`.
-void addNote(std::vector<float>& out, int rate, const std::string& instrument, double f, double start, double seconds,
-             float gain, uint32_t seed) {
+void addNote(std::vector<float>& out, int rate, const std::string& instrument, double f, double start,
+             double seconds, float gain, uint32_t seed) {
     const bool sustained = instrument == "organ" || instrument == "accordion" || instrument == "violin" ||
                            instrument == "trumpet" || instrument == "flute" || instrument == "pad";
     const double ring = sustained ? seconds + 0.08 : std::max(seconds, 0.25) + 0.6;
@@ -56,7 +56,8 @@ void addNote(std::vector<float>& out, int rate, const std::string& instrument, d
             v = std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * f * 4.0 * t) * std::exp(-t * 25);
         } else if (instrument == "piano") {
             env = std::exp(-t * 2.2);
-            v = std::sin(kTwoPi * f * t) + 0.5 * std::sin(kTwoPi * f * 2 * t) + 0.2 * std::sin(kTwoPi * f * 3 * t);
+            v = std::sin(kTwoPi * f * t) + 0.5 * std::sin(kTwoPi * f * 2 * t) +
+                0.2 * std::sin(kTwoPi * f * 3 * t);
         } else if (instrument == "guitar") {
             const size_t n = string.size(), k = i % n;
             const float next = string[(k + 1) % n];
@@ -68,13 +69,20 @@ void addNote(std::vector<float>& out, int rate, const std::string& instrument, d
             v = std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * f * 2 * t);
         } else {
             // Sustained voices: a small vibrato and a characteristic set of harmonics.
-            const double vib = instrument == "violin" ? 0.006 * std::sin(kTwoPi * 5.5 * t) : 0.002 * std::sin(kTwoPi * 5 * t);
+            const double vib = instrument == "violin" ? 0.006 * std::sin(kTwoPi * 5.5 * t)
+                                                      : 0.002 * std::sin(kTwoPi * 5 * t);
             const double ph = kTwoPi * f * t * (1 + vib);
-            if (instrument == "violin") v = std::sin(ph) + 0.5 * std::sin(2 * ph) + 0.33 * std::sin(3 * ph) + 0.2 * std::sin(4 * ph);
-            else if (instrument == "trumpet") v = std::sin(ph) + 0.8 * std::sin(2 * ph) + 0.6 * std::sin(3 * ph) + 0.4 * std::sin(4 * ph) + 0.25 * std::sin(5 * ph);
-            else if (instrument == "flute") v = std::sin(ph) + 0.1 * std::sin(2 * ph) + 0.03 * noise.next();
-            else if (instrument == "pad") v = std::sin(ph) + 0.2 * std::sin(2 * ph);
-            else v = std::sin(ph) + 0.45 * std::sin(3 * ph) + 0.25 * std::sin(5 * ph) + 0.3 * std::sin(2 * ph);
+            if (instrument == "violin")
+                v = std::sin(ph) + 0.5 * std::sin(2 * ph) + 0.33 * std::sin(3 * ph) + 0.2 * std::sin(4 * ph);
+            else if (instrument == "trumpet")
+                v = std::sin(ph) + 0.8 * std::sin(2 * ph) + 0.6 * std::sin(3 * ph) + 0.4 * std::sin(4 * ph) +
+                    0.25 * std::sin(5 * ph);
+            else if (instrument == "flute")
+                v = std::sin(ph) + 0.1 * std::sin(2 * ph) + 0.03 * noise.next();
+            else if (instrument == "pad")
+                v = std::sin(ph) + 0.2 * std::sin(2 * ph);
+            else
+                v = std::sin(ph) + 0.45 * std::sin(3 * ph) + 0.25 * std::sin(5 * ph) + 0.3 * std::sin(2 * ph);
             const double attack = instrument == "violin" ? 0.08 : instrument == "pad" ? 0.1 : 0.03;
             env = std::min(1.0, t / attack) * std::min(1.0, std::max(0.0, (ring - t) / 0.08));
         }
@@ -95,7 +103,8 @@ void addDrum(std::vector<float>& out, int rate, double start, int kind, uint32_t
             phase += kTwoPi * (50 + 90 * std::exp(-t * 30)) / rate;
             v = 0.9 * std::sin(phase) * std::exp(-t * 12);
         } else if (kind == 1) {
-            v = 0.35 * noise.next() * std::exp(-t * 25) + 0.3 * std::sin(kTwoPi * 190 * t) * std::exp(-t * 30);
+            v = 0.35 * noise.next() * std::exp(-t * 25) +
+                0.3 * std::sin(kTwoPi * 190 * t) * std::exp(-t * 30);
         } else {
             v = 0.12 * noise.next() * std::exp(-t * 60);
         }
@@ -123,8 +132,10 @@ int midiOf(const std::string& pitch) {
     if (pitch.size() < 2 || pitch[0] < 'A' || pitch[0] > 'G') return -1;
     int note = kSteps[pitch[0] - 'A'];
     size_t i = 1;
-    if (pitch[i] == '#') note += 1, ++i;
-    else if (pitch[i] == 'b') note -= 1, ++i;
+    if (pitch[i] == '#')
+        note += 1, ++i;
+    else if (pitch[i] == 'b')
+        note -= 1, ++i;
     if (i + 1 != pitch.size() || pitch[i] < '0' || pitch[i] > '8') return -1;
     return (pitch[i] - '0' + 1) * 12 + note;
 }
@@ -157,9 +168,9 @@ bool parseNotes(const std::string& text, std::vector<Note>* notes, std::string* 
 }
 
 const std::vector<std::string>& instrumentNames() {
-    static const std::vector<std::string> names = {"bell",    "musicbox", "xylophone", "marimba", "piano",
-                                                   "guitar",  "violin",   "trumpet",   "flute",   "organ",
-                                                   "accordion", "pad"};
+    static const std::vector<std::string> names = {"bell",  "musicbox", "xylophone", "marimba",
+                                                   "piano", "guitar",   "violin",    "trumpet",
+                                                   "flute", "organ",    "accordion", "pad"};
     return names;
 }
 
@@ -179,7 +190,9 @@ std::vector<float> renderTune(const Tune& tune, int rate) {
     for (int r = 0; r < std::max(1, tune.repeat); ++r) {
         double at = r * melodyBeats * beat;
         for (const Note& n : tune.notes) {
-            if (n.midi >= 0) addNote(out, rate, tune.instrument, frequency(n.midi), at, n.beats * beat * 0.95, 0.5f, seed++);
+            if (n.midi >= 0)
+                addNote(out, rate, tune.instrument, frequency(n.midi), at, n.beats * beat * 0.95, 0.5f,
+                        seed++);
             at += n.beats * beat;
         }
     }
@@ -191,7 +204,8 @@ std::vector<float> renderTune(const Tune& tune, int rate) {
         const double start = b * 4 * beat;
         addNote(out, rate, "bass", frequency(root), start, 2 * beat * 0.9, 0.35f, seed++);
         addNote(out, rate, "bass", frequency(root + 7), start + 2 * beat, 2 * beat * 0.9, 0.3f, seed++);
-        for (int step : {12, minor ? 15 : 16, 19}) addNote(out, rate, "pad", frequency(root + step), start, 4 * beat * 0.98, 0.07f, seed++);
+        for (int step : {12, minor ? 15 : 16, 19})
+            addNote(out, rate, "pad", frequency(root + step), start, 4 * beat * 0.98, 0.07f, seed++);
     }
     if (tune.drums) {
         for (int i = 0; i * beat * 0.5 < total - 1e-6; ++i) {
@@ -204,7 +218,8 @@ std::vector<float> renderTune(const Tune& tune, int rate) {
     // A loop must end on its last beat, so the tail of ringing notes is cut with a short fade.
     out.resize(static_cast<size_t>(total * rate), 0.0f);
     const size_t fade = std::min(out.size(), static_cast<size_t>(0.05 * rate));
-    for (size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    for (size_t i = 0; i < fade; ++i)
+        out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::fabs(v));
     if (peak > 0) {

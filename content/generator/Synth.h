@@ -8,7 +8,7 @@
 namespace content {
 
 struct Note {
-    int midi = -1;      // -1 = a rest
+    int midi = -1;  // -1 = a rest
     float beats = 1;
 };
 
@@ -18,7 +18,7 @@ struct Tune {
     std::string instrument = "bell";  // see instrumentNames()
     std::vector<std::string> chords;  // one per bar of four beats, e.g. "C", "Am", "G7"; may be empty
     bool drums = false;
-    int repeat = 1;                   // times the melody is played
+    int repeat = 1;  // times the melody is played
 };
 
 /// Reads a melody such as "C4 E4 G4:2 r:1 A#3:0.5" (pitch, optional ":beats", "r" a rest);

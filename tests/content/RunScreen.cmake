@@ -1,0 +1,37 @@
+# Runs one screen's script headless against the content pack and fails on any content file that
+# was asked for and not found.
+#   -DPLAYROOM=program -DSCREEN=class -DSCRIPT=file -DCONTENT=pack -DEVENTS=event log
+get_filename_component(events_dir "${EVENTS}" DIRECTORY)
+file(MAKE_DIRECTORY "${events_dir}")
+file(REMOVE "${EVENTS}")
+execute_process(
+  COMMAND "${PLAYROOM}" --headless --seed 1 --scene "${SCREEN}" --content "${CONTENT}"
+          --script "${SCRIPT}" --events "${EVENTS}"
+  RESULT_VARIABLE status OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${SCREEN}: playroom exited with ${status}\nstdout:\n${stdout}\nstderr:\n${stderr}")
+endif()
+if(NOT EXISTS "${EVENTS}")
+  message(FATAL_ERROR "${SCREEN}: no event log ${EVENTS}")
+endif()
+file(STRINGS "${EVENTS}" lines)
+set(missing "")
+set(started FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "\"ev\":\"missing\",\"file\":\"([^\"]*)\"")
+    list(APPEND missing "${CMAKE_MATCH_1}")
+  endif()
+  if(line MATCHES "\"ev\":\"scene\",\"name\":\"${SCREEN}\"")
+    set(started TRUE)
+  endif()
+endforeach()
+if(NOT started)
+  message(FATAL_ERROR "${SCREEN}: the run never showed the screen; events:\n${lines}")
+endif()
+if(missing)
+  list(REMOVE_DUPLICATES missing)
+  list(JOIN missing "\n  " shown)
+  message(FATAL_ERROR "${SCREEN}: content files asked for and not in the pack:\n  ${shown}")
+endif()
+list(LENGTH lines count)
+message(STATUS "${SCREEN}: ${count} events, no missing content")
