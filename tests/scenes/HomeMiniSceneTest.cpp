@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ProbeRoom.h"
 #include "ScreenFixture.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/ScrollView.h"
@@ -18,31 +19,6 @@ namespace {
 constexpr const char* kOpen1 = "sounds/homescene/door_open_1.mp3";
 constexpr const char* kOpen2 = "sounds/homescene/door_open_2.mp3";
 constexpr const char* kMusic = "sounds/homescene/bgm.mp3";
-
-// Stands in for a room that is not built yet, under the room's real name.
-class ProbeRoom : public ZelLayer {
-public:
-    static Ptr<Scene> scene(const std::string& name) {
-        Ptr<Scene> s = Scene::create();
-        Ptr<ProbeRoom> layer(new ProbeRoom(name));
-        if (layer->init()) s->addChild(layer, 0);
-        return s;
-    }
-    const char* className() const override { return name_.c_str(); }
-
-private:
-    explicit ProbeRoom(std::string name) : name_(std::move(name)) {}
-    std::string name_;
-};
-
-void ensureRoom(const std::string& name) {
-    if (!ScreenRegistry::has(name)) ScreenRegistry::add(name, [name] { return ProbeRoom::scene(name); });
-}
-
-struct SceneStart {
-    std::string className;
-    float fade;
-};
 
 std::string miniPicture(int index) { return "homescene/mini_door" + std::to_string(index + 1) + ".png"; }
 

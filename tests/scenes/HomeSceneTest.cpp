@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "ProbeRoom.h"
 #include "ScreenFixture.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ScrollView.h"
@@ -22,31 +23,6 @@ constexpr const char* kKnock = "sounds/homescene/door_knock_1.mp3";
 constexpr const char* kOpen1 = "sounds/homescene/door_open_1.mp3";
 constexpr const char* kOpen2 = "sounds/homescene/door_open_2.mp3";
 constexpr const char* kMusic = "sounds/homescene/bgm.mp3";
-
-// Stands in for a room that is not built yet, under the room's real name.
-class ProbeRoom : public ZelLayer {
-public:
-    static Ptr<Scene> scene(const std::string& name) {
-        Ptr<Scene> s = Scene::create();
-        Ptr<ProbeRoom> layer(new ProbeRoom(name));
-        if (layer->init()) s->addChild(layer, 0);
-        return s;
-    }
-    const char* className() const override { return name_.c_str(); }
-
-private:
-    explicit ProbeRoom(std::string name) : name_(std::move(name)) {}
-    std::string name_;
-};
-
-void ensureRoom(const std::string& name) {
-    if (!ScreenRegistry::has(name)) ScreenRegistry::add(name, [name] { return ProbeRoom::scene(name); });
-}
-
-struct SceneStart {
-    std::string className;
-    float fade;
-};
 
 Sprite* childShowing(Node* parent, const std::string& file) {
     for (const auto& child : parent->getChildren()) {
