@@ -161,18 +161,10 @@ AudioEngine& audio() { return AudioEngine::instance(); }
 
 }  // namespace
 
-class AudioTest : public EngineTest {
+class AudioTest : public ContentDirTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        char pattern[] = "/tmp/audio-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        FileUtils& files = FileUtils::instance();
-        files.setContentRoot(dir.string());
-        files.setSearchPaths({});
-        files.setMissingFileHandler([this](const std::string& name) { missing.push_back(name); });
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        ContentDirTest::SetUp();
 
         auto simulated = std::make_unique<SimulatedAudioBackend>();
         backend = simulated.get();
@@ -187,13 +179,7 @@ protected:
     void TearDown() override {
         audio().reset();
         audio().setBackend(nullptr);
-        EngineTest::TearDown();
-        setLogSink({});
-        FileUtils& files = FileUtils::instance();
-        files.setMissingFileHandler(nullptr);
-        files.setSearchPaths({});
-        files.setContentRoot(".");
-        fs::remove_all(dir);
+        ContentDirTest::TearDown();
     }
 
     /// Writes a content file and returns its content-relative name.
@@ -225,10 +211,7 @@ protected:
                            [op](const AudioCall& c) { return c.op == op; });
     }
 
-    fs::path dir;
     SimulatedAudioBackend* backend = nullptr;
-    std::vector<std::string> missing;
-    std::vector<std::string> logLines;
     std::vector<std::string> events;
     std::vector<uint64_t> eventFrames;
 };

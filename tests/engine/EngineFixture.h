@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
 #include "engine/nodes/Scene.h"
 
 class EngineTest : public ::testing::Test {
@@ -25,4 +32,33 @@ protected:
     static void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
 
     engine::Ptr<engine::Scene> scene;
+};
+
+/// EngineTest with a temporary content root; missing files and log lines are recorded.
+class ContentDirTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "engine-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        engine::FileUtils& files = engine::FileUtils::instance();
+        files.setContentRoot(dir.string());
+        files.setSearchPaths({});
+        files.setMissingFileHandler([this](const std::string& name) { missing.push_back(name); });
+        engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::setLogSink({});
+        engine::FileUtils& files = engine::FileUtils::instance();
+        files.setMissingFileHandler(nullptr);
+        files.setSearchPaths({});
+        files.setContentRoot(".");
+        std::filesystem::remove_all(dir);
+    }
+
+    std::filesystem::path dir;
+    std::vector<std::string> missing;
+    std::vector<std::string> logLines;
 };

@@ -106,30 +106,16 @@ std::pair<int, int> litColumns(SdlRenderer& renderer, int top, int bottom) {
 
 }  // namespace
 
-class RenderTest : public EngineTest {
+class RenderTest : public ContentDirTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        char pattern[] = "/tmp/render-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        FileUtils& files = FileUtils::instance();
-        files.setContentRoot(dir.string());
-        files.setSearchPaths({});
-        files.setMissingFileHandler([this](const std::string& name) { missing.push_back(name); });
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        ContentDirTest::SetUp();
     }
 
     void TearDown() override {
         Director::instance().setRenderer(nullptr);
         renderer.reset();
-        EngineTest::TearDown();
-        setLogSink({});
-        FileUtils& files = FileUtils::instance();
-        files.setMissingFileHandler(nullptr);
-        files.setSearchPaths({});
-        files.setContentRoot(".");
-        fs::remove_all(dir);
+        ContentDirTest::TearDown();
     }
 
     /// An offscreen frame of w × h pixels over the 1024 × 768 design space.
@@ -150,9 +136,6 @@ protected:
         return sprite;
     }
 
-    fs::path dir;
-    std::vector<std::string> missing;
-    std::vector<std::string> logLines;
     std::unique_ptr<SdlRenderer> renderer;
 };
 
