@@ -137,6 +137,7 @@ protected:
 
 // --- end values -------------------------------------------------------------------------------
 
+namespace {
 struct EndCase {
     const char* name;
     std::function<Ptr<FiniteTimeAction>()> make;  // lasts 1 s
@@ -146,6 +147,7 @@ struct EndCase {
     float probeTolerance;
     std::vector<float> end;
 };
+}  // namespace
 
 class ActionEndValue : public ActionTest, public ::testing::WithParamInterface<EndCase> {};
 

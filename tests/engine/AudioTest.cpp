@@ -256,12 +256,14 @@ TEST_F(AudioTest, DurationIsReadFromTheFile) {
 
 // --- music timing -----------------------------------------------------------------------------
 
+namespace {
 struct EndCase {
     const char* name;
     Bytes bytes;
     float dt;
     int frames;  // ticks during which the track still plays at their start
 };
+}  // namespace
 
 TEST_F(AudioTest, TrackPlayedOnceEndsAtItsLength) {
     const EndCase cases[] = {
