@@ -48,7 +48,7 @@ public:
     void setScale(float sx, float sy);
     void setScaleX(float s);
     void setScaleY(float s);
-    /// The x scale (Parts use uniform scales).
+    /// The x scale (what a uniform scale set).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
