@@ -105,9 +105,9 @@ void Scheduler::update(float dt) {
             e.dead = true;
             needsCompact_ = true;
         }
+        // Entries stay in place until the frame ends, so the callback may cancel or replace itself.
         Ptr<Ref> keepAlive = e.target;
-        TimerCallback fn = last ? std::move(e.fn) : e.fn;
-        fn(sinceLast);
+        e.fn(sinceLast);
     }
     --updating_;
     if (!updating_) compact();
@@ -121,6 +121,13 @@ void Scheduler::compact() {
 }
 
 void Scheduler::clear() {
+    if (updating_) {
+        // Called from a callback: the running entry must outlive it.
+        for (UpdateEntry& e : updates_) e.dead = true;
+        for (TimerEntry& e : timers_) e.dead = true;
+        needsCompact_ = true;
+        return;
+    }
     // Move out first: releasing targets may run destructors that touch the scheduler.
     auto updates = std::move(updates_);
     auto timers = std::move(timers_);
