@@ -418,6 +418,25 @@ TEST_F(ActionTest, MovesRunningAtOnceAddUp) {
     EXPECT_NEAR(node->getPositionY(), 70, 1e-3);
 }
 
+TEST_F(ActionTest, TurnsRunningAtOnceAddUp) {
+    // A dial turned a third again while its first turn is half done ends two thirds round.
+    node->setRotation(0);
+    node->runAction(RotateBy::create(1, 120));
+    frames(30);
+    node->runAction(RotateBy::create(1, 120));
+    frames(90);
+    EXPECT_NEAR(node->getRotation(), 240, 1e-3);
+
+    // Long spins overlapping by most of their length still end square.
+    node->setRotation(0);
+    node->runAction(RotateBy::create(3, 2160));
+    frames(40);
+    node->runAction(RotateBy::create(3, 2160));
+    frames(200);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    EXPECT_NEAR(node->getRotation(), 4320, 1e-2);
+}
+
 // --- repeats ----------------------------------------------------------------------------------
 
 struct RepeatCase {

@@ -276,12 +276,16 @@ Ptr<RotateBy> RotateBy::create(float duration, float degrees) {
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getRotation();
-    end_ = start_ + angle_;
+    start_ = last_ = target->getRotation();
 }
 
 void RotateBy::update(float t) {
-    if (target_) target_->setRotation(mix(start_, end_, t));
+    if (!target_) return;
+    // As with moves: any other turn since our last step carries this one along, so two turns
+    // running at once add up instead of the later one overwriting the earlier.
+    start_ += target_->getRotation() - last_;
+    last_ = start_ + angle_ * t;
+    target_->setRotation(last_);
 }
 
 Ptr<Action> RotateBy::reverse() const { return create(duration_, -angle_); }

@@ -185,7 +185,7 @@ public:
     static Ptr<RotateBy> create(float duration, float degrees);
     /// Remembers the start angle.
     void startWithTarget(Node* target) override;
-    /// Sets the angle start + degrees·t.
+    /// Sets the angle start + degrees·t, the start carried along by any other turn.
     void update(float t) override;
     /// A RotateBy by −degrees.
     Ptr<Action> reverse() const override;
@@ -194,7 +194,7 @@ protected:
     RotateBy(float duration, float degrees);
     float angle_;
     float start_ = 0;
-    float end_ = 0;
+    float last_ = 0;  // the angle this action last set
 };
 
 class RotateTo : public ActionInterval {
