@@ -47,7 +47,7 @@ bool HomeScene::init() {
     miniDoorButton = mini;
 
     initDoors();
-    dragged = false;
+    dragged.clear();
     currentDoor = 0;
 
     AudioEngine& audio = AudioEngine::instance();
@@ -128,16 +128,16 @@ void HomeScene::scrollViewDidScroll(ScrollView* view) {
     lastScrollPage = static_cast<int>(std::trunc(-offset.x / kDoorSpacing));
 }
 
-void HomeScene::touchesMoved(const TouchSet&) {
-    if (scrollView->isDragging() && scrollView->isTouchMoved()) dragged = true;
+void HomeScene::touchesMoved(const TouchSet& touches) {
+    if (!scrollView->isDragging() || !scrollView->isTouchMoved()) return;
+    for (const Touch& touch : touches) {
+        if (touch.id == scrollView->trackedTouchId()) dragged.insert(touch.id);
+    }
 }
 
 void HomeScene::touchesEnded(const TouchSet& touches) {
     if (touches.empty()) return;
-    if (dragged) {
-        dragged = false;
-        return;
-    }
+    if (dragged.erase(touches.front().id) > 0) return;
     const Vec2 location = touches.front().location;
     if (miniDoorButton->boundingBox().containsPoint(location)) {
         if (Ptr<Scene> mini = ScreenRegistry::create("HomeMiniScene")) {
@@ -153,11 +153,17 @@ void HomeScene::touchesEnded(const TouchSet& touches) {
     openDoor();
 }
 
-void HomeScene::touchesCancelled(const TouchSet&) { dragged = false; }
+void HomeScene::touchesCancelled(const TouchSet& touches) {
+    for (const Touch& touch : touches) dragged.erase(touch.id);
+}
 
 void HomeScene::openDoor() {
     AudioEngine::instance().stopBackgroundMusic(false);
     disableTouch();
+    // The carousel follows fingers on its own: it must stand still while the door opens, or
+    // knocks play and another door is in front when the child comes back.
+    scrollView->setTouchEnabled(false);
+    doorOpening = true;
     Node* knob = (*doors)[currentDoor]->getChildByTag(kKnobTag);
     if (knob) {
         knob->runAction(Sequence::create({RotateBy::create(1.0f, 45), CallFunc::create([this] { afterKnobRotate(); })}));
@@ -172,13 +178,23 @@ void HomeScene::afterKnobRotate() {
     if (room) {
         Director::instance().replaceScene(room, 0.5f);
     } else {
-        // The door stays shut: the child can pick another, with the carousel's music back.
+        // The door stays shut, its knob turned back: the child can pick another, with the
+        // carousel's music back.
+        if (Node* knob = (*doors)[currentDoor]->getChildByTag(kKnobTag)) knob->setRotation(0);
         AudioEngine::instance().playBackgroundMusic("sounds/homescene/bgm.mp3", true);
-        enableTouch();
+        reopenTouch();
     }
     AudioEngine::instance().playEffect("sounds/homescene/door_open_2.mp3", false);
 }
 
+void HomeScene::reopenTouch() {
+    doorOpening = false;
+    enableTouch();
+    scrollView->setTouchEnabled(true);
+}
+
 void HomeScene::keyBackClicked() {
+    // A second transition would flash the title and then still open the room.
+    if (doorOpening) return;
     if (Ptr<Scene> title = ScreenRegistry::create("IntroScene")) Director::instance().replaceScene(title, 0.8f);
 }

@@ -3,6 +3,7 @@
 // mini-door home. The door in front is remembered for as long as the process runs.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "engine/nodes/ScrollView.h"
@@ -32,10 +33,13 @@ public:
     void touchesEnded(const engine::TouchSet& touches) override;
     /// A cancelled drag ends like a lifted one: the next tap counts again.
     void touchesCancelled(const engine::TouchSet& touches) override;
+    /// Fades to the title, unless a door is opening.
     void keyBackClicked() override;
 
 private:
     HomeScene() = default;
+    /// Touch back on for the screen and its carousel after a door stayed shut.
+    void reopenTouch();
 
     engine::Node* container = nullptr;
     engine::ScrollView* scrollView = nullptr;
@@ -43,6 +47,10 @@ private:
     engine::Sprite* pageDot = nullptr;
     engine::Sprite* miniDoorButton = nullptr;
     int currentDoor = 0;
-    bool dragged = false;
+    /// The fingers whose swipe moved the carousel: their lift is not a tap, whatever the
+    /// other fingers do.
+    std::set<int> dragged;
+    /// From a door tap until the room is entered: nothing may start another transition.
+    bool doorOpening = false;
     engine::Vec2 lastOffset;
 };

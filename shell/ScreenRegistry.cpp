@@ -19,6 +19,16 @@ engine::Ptr<engine::Scene> ScreenRegistry::create(const std::string& className) 
     return it == registry().end() ? nullptr : it->second();
 }
 
+ScreenRegistry::Factory ScreenRegistry::replace(const std::string& className, Factory factory) {
+    Factory previous;
+    if (auto it = registry().find(className); it != registry().end()) {
+        previous = std::move(it->second);
+        registry().erase(it);
+    }
+    if (factory) registry()[className] = std::move(factory);
+    return previous;
+}
+
 bool ScreenRegistry::has(const std::string& className) { return registry().count(className) > 0; }
 
 std::vector<std::string> ScreenRegistry::names() {

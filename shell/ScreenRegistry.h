@@ -17,6 +17,9 @@ public:
     /// A new scene of the named screen, or null when no such screen is built.
     static engine::Ptr<engine::Scene> create(const std::string& className);
     static bool has(const std::string& className);
+    /// Puts `factory` in place of the named screen's (an empty one takes the screen out) and
+    /// returns the one it replaced, empty when there was none; tests stand screens in with it.
+    static Factory replace(const std::string& className, Factory factory);
     /// Every registered class name, sorted.
     static std::vector<std::string> names();
 };

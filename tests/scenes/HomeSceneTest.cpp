@@ -366,28 +366,89 @@ TEST_F(HomeSceneTest, DoorSixOpensTheFourSeasonsRoomThroughAHalfSecondFade) {
 }
 
 TEST_F(HomeSceneTest, ADoorWhoseRoomIsNotBuiltStaysShutWithTouchAndMusicBack) {
-    const char* rooms[8] = {"Scene03", "Scene02", "Scene04", "Scene06", "Scene01", "Scene05", "Scene07", "Scene08"};
-    int index = -1;
-    for (int i = 0; i < 8 && index < 0; ++i) {
-        // Scene07 may be a probe registered by another test.
-        if (i != 6 && !ScreenRegistry::has(rooms[i])) index = i;
-    }
-    if (index < 0) GTEST_SKIP() << "every room is built";
-    HomeScene::lastScrollPage = index;
+    RoomTakenOut notBuilt("Scene02");
+    HomeScene::lastScrollPage = 1;
     startHome();
     seconds(1);
     clearRecords();
     tap({512, 300});
     seconds(1.1);
-    EXPECT_TRUE(logged(std::string("room ") + rooms[index] + " is not built yet"));
+    EXPECT_TRUE(logged("room Scene02 is not built yet"));
     EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(home->isTouchEnabled());
+    EXPECT_TRUE(view()->isTouchEnabled()) << "the carousel swipes again";
     auto plays = audio(AudioEvent::Kind::MusicPlay);
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].file, kMusic);
     EXPECT_EQ(effectFiles(), (std::vector<std::string>{kOpen1, kOpen2}));
+    Node* knob = door(1)->getChildByTag(12);
+    EXPECT_FLOAT_EQ(knob->getRotation(), 0) << "the knob is back";
+
     tap({512, 300});
     EXPECT_EQ(logCount("door tapped"), 2);
+    seconds(1.1);
+    EXPECT_FLOAT_EQ(knob->getRotation(), 0) << "no further turn on every tap";
+    backKey();
+    ASSERT_EQ(starts.size(), 1u) << "the back key works again once the door stayed shut";
+    EXPECT_EQ(starts[0].className, "IntroScene");
+}
+
+TEST_F(HomeSceneTest, TheBackKeyDoesNothingWhileADoorOpens) {
+    ensureRoom("Scene03");
+    for (double pressedAfter : {0.05, 0.2, 0.5, 0.9}) {
+        restart();
+        startHome();
+        frames(1);
+        tap({512, 300});
+        seconds(pressedAfter);
+        backKey();
+        seconds(1.0 - pressedAfter + 0.05);
+        ASSERT_EQ(starts.size(), 1u) << "pressed after " << pressedAfter << " s";
+        EXPECT_EQ(starts[0].className, "Scene03");
+        EXPECT_FALSE(logged("IntroScene")) << "the title is never built";
+        seconds(0.6);
+        EXPECT_EQ(runningClass(), "Scene03");
+    }
+}
+
+TEST_F(HomeSceneTest, TheCarouselStandsStillWhileADoorOpens) {
+    RoomTakenOut notBuilt("Scene03");
+    startHome();
+    frames(1);
+    tap({512, 300});
+    EXPECT_FALSE(view()->isTouchEnabled());
+    clearRecords();
+    swipe({700, 300}, -400, 10);
+    seconds(0.5);
+    EXPECT_EQ(offsetX(), 0);
+    EXPECT_EQ(knocks(), 0);
+    EXPECT_EQ(pageDot(), Vec2(407, 42));
+    EXPECT_EQ(HomeScene::lastScrollPage, 0);
+}
+
+TEST_F(HomeSceneTest, ASwipeNeverOpensADoorWhateverOtherFingersDo) {
+    // Finger 1 swipes out and back and holds over door 0; finger 2 taps outside the doors.
+    struct Case {
+        const char* name;
+        bool swiperLiftsFirst;
+    };
+    for (const Case& c : {Case{"tapper lifts first", false}, Case{"swiper lifts first", true}}) {
+        restart();
+        startHome();
+        frames(1);
+        touch(TouchPhase::Began, {512, 300}, 1);
+        for (int x = 502; x >= 452; x -= 10) touch(TouchPhase::Moved, {static_cast<float>(x), 300}, 1);
+        for (int x = 462; x <= 512; x += 10) touch(TouchPhase::Moved, {static_cast<float>(x), 300}, 1);
+        touch(TouchPhase::Began, {900, 600}, 2);
+        if (c.swiperLiftsFirst) touch(TouchPhase::Ended, {512, 300}, 1);
+        touch(TouchPhase::Ended, {900, 600}, 2);
+        if (!c.swiperLiftsFirst) touch(TouchPhase::Ended, {512, 300}, 1);
+        seconds(1);
+        EXPECT_FALSE(logged("door tapped")) << c.name;
+        EXPECT_TRUE(home->isTouchEnabled()) << c.name;
+    }
+    tap({512, 300});
+    EXPECT_TRUE(logged("door tapped: 0")) << "a later plain tap still opens the door";
 }
 
 TEST_F(HomeSceneTest, ReopensWithTheRememberedDoorInFront) {

@@ -28,6 +28,19 @@ inline void ensureRoom(const std::string& name) {
     if (!ScreenRegistry::has(name)) ScreenRegistry::add(name, [name] { return ProbeRoom::scene(name); });
 }
 
+/// Takes the named room out of the registry for as long as it lives, as if it were not built.
+class RoomTakenOut {
+public:
+    explicit RoomTakenOut(std::string name) : name_(std::move(name)), factory_(ScreenRegistry::replace(name_, {})) {}
+    ~RoomTakenOut() { ScreenRegistry::replace(name_, std::move(factory_)); }
+    RoomTakenOut(const RoomTakenOut&) = delete;
+    RoomTakenOut& operator=(const RoomTakenOut&) = delete;
+
+private:
+    std::string name_;
+    ScreenRegistry::Factory factory_;
+};
+
 /// A scene change as the director announced it.
 struct SceneStart {
     std::string className;

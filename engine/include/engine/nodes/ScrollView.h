@@ -73,6 +73,8 @@ public:
     bool isTouchEnabled() const { return touchEnabled_; }
     /// True from a touch beginning inside the view until it ends.
     bool isDragging() const { return trackedTouch_ != kNoTouch; }
+    /// The id of the touch the view follows, or -1 when it follows none.
+    int trackedTouchId() const { return trackedTouch_; }
     /// True once the current (or last) touch has passed the drag threshold.
     bool isTouchMoved() const { return touchMoved_; }
 
