@@ -182,20 +182,36 @@ void Monkey::twoFingers(HeadlessRunner& runner) {
         return Vec2(static_cast<float>(random_.range(0, win.width)),
                     static_cast<float>(random_.range(0, win.height)));
     };
+    auto step = [&] {
+        return Vec2(static_cast<float>(random_.range(-8, 8)), static_cast<float>(random_.range(-8, 8)));
+    };
     Vec2 fingers[2] = {point(), point()};
-    const Vec2 steps[2] = {
-        Vec2(static_cast<float>(random_.range(-8, 8)), static_cast<float>(random_.range(-8, 8))),
-        Vec2(static_cast<float>(random_.range(-8, 8)), static_cast<float>(random_.range(-8, 8)))};
+    const Vec2 steps[2] = {step(), step()};
+    // The second finger comes down while the first is held (after 0 to 20 frames of it moving);
+    // either may lift first, and the other goes on moving a while.
+    const int aloneBefore = static_cast<int>(random_.below(21));
+    const int together = static_cast<int>(random_.below(30));
+    const int firstUp = static_cast<int>(random_.below(2));
+    const int aloneAfter = static_cast<int>(random_.below(21));
     current_ = format("two fingers at %.0f %.0f and %.0f %.0f", fingers[0].x, fingers[0].y, fingers[1].x,
                       fingers[1].y);
-    for (int f = 0; f < 2; ++f) runner.touch(TouchPhase::Began, f + 1, fingers[f]);
+    auto moveFor = [&](int frames, bool first, bool second) {
+        for (int m = 0; m < frames && !runner.appEnded(); ++m) {
+            if (first) runner.touch(TouchPhase::Moved, 1, fingers[0] += steps[0]);
+            if (second) runner.touch(TouchPhase::Moved, 2, fingers[1] += steps[1]);
+            runner.frame();
+        }
+    };
+    runner.touch(TouchPhase::Began, 1, fingers[0]);
     runner.frame();
-    const int moves = static_cast<int>(random_.below(30));
-    for (int m = 0; m < moves && !runner.appEnded(); ++m) {
-        for (int f = 0; f < 2; ++f) runner.touch(TouchPhase::Moved, f + 1, fingers[f] += steps[f]);
-        runner.frame();
-    }
-    for (int f = 0; f < 2; ++f) runner.touch(TouchPhase::Ended, f + 1, fingers[f]);
+    moveFor(aloneBefore, true, false);
+    runner.touch(TouchPhase::Began, 2, fingers[1]);
+    runner.frame();
+    moveFor(together, true, true);
+    runner.touch(TouchPhase::Ended, firstUp + 1, fingers[firstUp]);
+    runner.frame();
+    moveFor(aloneAfter, firstUp == 1, firstUp == 0);
+    runner.touch(TouchPhase::Ended, 2 - firstUp, fingers[1 - firstUp]);
     runner.frame();
 }
 

@@ -45,8 +45,8 @@ A touch play app for toddlers.
 Script commands, one a line; '#' starts a comment; design points, origin bottom-left:
   wait S                    advance S seconds (round(S*60) frames)
   tap X Y                   touch down, one frame, up, one frame
-  down X Y | move X Y | up X Y
-                            one touch phase, then one frame
+  down X Y [F] | move X Y [F] | up X Y [F]
+                            one touch phase of finger F (0 to 9, default 0), then one frame
   drag X1 Y1 X2 Y2 S        down, a move every frame for S seconds, up
   back                      the back key, then one frame
   background | foreground   the app leaves or returns to the foreground

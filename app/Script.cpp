@@ -31,14 +31,15 @@ struct Syntax {
     ScriptCommand::Kind kind;
     const char* arguments;  // shown in errors
     int count;
+    int optional = 0;  // further arguments that may follow
 };
 
 constexpr Syntax kSyntax[] = {
     {"wait", ScriptCommand::Kind::Wait, "S", 1},
     {"tap", ScriptCommand::Kind::Tap, "X Y", 2},
-    {"down", ScriptCommand::Kind::Down, "X Y", 2},
-    {"move", ScriptCommand::Kind::Move, "X Y", 2},
-    {"up", ScriptCommand::Kind::Up, "X Y", 2},
+    {"down", ScriptCommand::Kind::Down, "X Y [F]", 2, 1},
+    {"move", ScriptCommand::Kind::Move, "X Y [F]", 2, 1},
+    {"up", ScriptCommand::Kind::Up, "X Y [F]", 2, 1},
     {"drag", ScriptCommand::Kind::Drag, "X1 Y1 X2 Y2 S", 5},
     {"back", ScriptCommand::Kind::Back, "", 0},
     {"background", ScriptCommand::Kind::Background, "", 0},
@@ -56,9 +57,11 @@ std::string parseWords(const std::vector<std::string>& words, ScriptCommand* com
     }
     if (!syntax) return "unknown command '" + words[0] + "'";
     const int given = static_cast<int>(words.size()) - 1;
-    if (given != syntax->count) {
-        return std::string(syntax->name) + " takes " + std::to_string(syntax->count) + " argument" +
-               (syntax->count == 1 ? "" : "s") +
+    if (given < syntax->count || given > syntax->count + syntax->optional) {
+        const std::string counts = std::to_string(syntax->count) +
+                                   (syntax->optional ? " or " + std::to_string(syntax->count + syntax->optional) : "");
+        return std::string(syntax->name) + " takes " + counts + " argument" +
+               (syntax->count == 1 && !syntax->optional ? "" : "s") +
                (syntax->count ? std::string(" (") + syntax->arguments + ")" : "") + ", got " +
                std::to_string(given);
     }
@@ -88,10 +91,19 @@ std::string parseWords(const std::vector<std::string>& words, ScriptCommand* com
             command->to = Vec2(static_cast<float>(numbers[2]), static_cast<float>(numbers[3]));
             return seconds(numbers[4]);
         case ScriptCommand::Kind::Tap:
+            command->from = Vec2(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]));
+            return "";
         case ScriptCommand::Kind::Down:
         case ScriptCommand::Kind::Move:
         case ScriptCommand::Kind::Up:
             command->from = Vec2(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]));
+            if (given == 3) {
+                const double finger = numbers[2];
+                if (finger < 0 || finger >= kScriptFingers || finger != std::floor(finger)) {
+                    return "the finger must be a whole number from 0 to " + std::to_string(kScriptFingers - 1);
+                }
+                command->finger = static_cast<int>(finger);
+            }
             return "";
         default:
             return "";
@@ -142,15 +154,15 @@ void runCommand(const ScriptCommand& c, ScriptHost& host) {
             frames(host, 1);
             break;
         case ScriptCommand::Kind::Down:
-            host.touch(TouchPhase::Began, 0, c.from);
+            host.touch(TouchPhase::Began, c.finger, c.from);
             frames(host, 1);
             break;
         case ScriptCommand::Kind::Move:
-            host.touch(TouchPhase::Moved, 0, c.from);
+            host.touch(TouchPhase::Moved, c.finger, c.from);
             frames(host, 1);
             break;
         case ScriptCommand::Kind::Up:
-            host.touch(TouchPhase::Ended, 0, c.from);
+            host.touch(TouchPhase::Ended, c.finger, c.from);
             frames(host, 1);
             break;
         case ScriptCommand::Kind::Drag:

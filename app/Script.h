@@ -13,6 +13,8 @@
 inline constexpr int kFramesPerSecond = 60;
 /// Longest wait or drag a script may ask for, in seconds.
 inline constexpr double kMaxScriptSeconds = 3600;
+/// Fingers a script can name: down, move and up take an id from 0 to this, less one.
+inline constexpr int kScriptFingers = 10;
 
 struct ScriptCommand {
     enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Background, Foreground, Screenshot, Dump, End };
@@ -20,6 +22,7 @@ struct ScriptCommand {
     engine::Vec2 from;  // design points: tap, down, move, up, drag start
     engine::Vec2 to;    // drag end
     int frames = 0;     // wait and drag length
+    int finger = 0;     // down, move, up: which finger (touch id)
     std::string file;   // screenshot
     int line = 0;       // 1-based line of the script
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,6 +55,32 @@ public:
     }
 };
 REGISTER_SCREEN(CorruptingScreen);
+
+// A screen that watches how many fingers are down at once and which of two lifts first.
+class FingerWatchingScreen : public ZelLayer {
+public:
+    ZEL_SCREEN_FACTORY(FingerWatchingScreen)
+    bool init() override {
+        if (!ZelLayer::init()) return false;
+        enableTouch();
+        return true;
+    }
+    void touchesBegan(const TouchSet& touches) override {
+        for (const Touch& t : touches) held.insert(t.id);
+        mostHeld = std::max(mostHeld, held.size());
+    }
+    void touchesEnded(const TouchSet& touches) override {
+        for (const Touch& t : touches) {
+            if (held.size() == 2) (t.id == 1 ? firstLiftedFirst : secondLiftedFirst) = true;
+            held.erase(t.id);
+        }
+    }
+    static inline std::set<int> held;
+    static inline size_t mostHeld = 0;
+    static inline bool firstLiftedFirst = false;
+    static inline bool secondLiftedFirst = false;
+};
+REGISTER_SCREEN(FingerWatchingScreen);
 
 int countOf(const std::vector<JsonValue>& events, const std::string& ev) {
     return static_cast<int>(eventsOf(events, ev).size());
@@ -124,6 +151,15 @@ TEST_F(MonkeyTest, AnExceptionFromTheAppIsAFaultNamingTheEvent) {
     EXPECT_NE(report.fault.find("exception: touch handler broke"), std::string::npos) << report.fault;
     EXPECT_NE(report.fault.find("event "), std::string::npos) << report.fault;
     EXPECT_LT(report.events, 100);
+}
+
+TEST_F(MonkeyTest, ASecondFingerComesDownWhileOneIsHeldAndEitherLiftsFirst) {
+    const MonkeyReport report = monkey(400, 3, "FingerWatchingScreen");
+    EXPECT_EQ(report.fault, "");
+    EXPECT_EQ(FingerWatchingScreen::mostHeld, 2u);
+    EXPECT_TRUE(FingerWatchingScreen::firstLiftedFirst);
+    EXPECT_TRUE(FingerWatchingScreen::secondLiftedFirst);
+    EXPECT_TRUE(FingerWatchingScreen::held.empty()) << "every finger lifted";
 }
 
 TEST_F(MonkeyTest, ABrokenSceneGraphIsAFault) {

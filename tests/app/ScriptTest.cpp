@@ -103,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tooManyArguments", "back now", "line 1", "back takes 0 arguments, got 1"},
         BadLine{"screenshotWithoutFile", "screenshot", "line 1", "screenshot takes 1 argument (FILE), got 0"},
         BadLine{"dragShort", "drag 1 2 3 4", "line 1", "takes 5 arguments"},
+        BadLine{"fingerTooMany", "down 1 2 3 4", "line 1", "down takes 2 or 3 arguments (X Y [F]), got 4"},
+        BadLine{"fingerNegative", "up 1 2 -1", "line 1", "the finger must be a whole number from 0 to 9"},
+        BadLine{"fingerFraction", "move 1 2 0.5", "line 1", "the finger must be"},
+        BadLine{"fingerOutOfRange", "down 1 2 10", "line 1", "the finger must be"},
+        BadLine{"tapTakesNoFinger", "tap 1 2 1", "line 1", "tap takes 2 arguments (X Y), got 3"},
         BadLine{"afterCommentsAndBlanks", "# intro\n\n   \nwait 1 # ok\nwait x # bad\n",
                 "line 5 (\"wait x # bad\")", "bad number 'x'"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -157,6 +162,13 @@ TEST(ScriptRun, TapIsDownAndUpOneFrameApart) {
 TEST(ScriptRun, SingleTouchPhasesEachTakeOneFrame) {
     EXPECT_EQ(play("down 1 2\nmove 3 4\nup 5 6"),
               (Steps{"began 0 1 2", "frame", "moved 0 3 4", "frame", "ended 0 5 6", "frame"}));
+}
+
+TEST(ScriptRun, TouchPhasesCanNameTheirFinger) {
+    // Finger 1 holds while finger 2 taps; the lifts come in the other order.
+    EXPECT_EQ(play("down 1 2 1\ndown 3 4 2\nmove 5 6 1\nup 3 4 2\nup 5 6 1\nup 7 8"),
+              (Steps{"began 1 1 2", "frame", "began 2 3 4", "frame", "moved 1 5 6", "frame", "ended 2 3 4",
+                     "frame", "ended 1 5 6", "frame", "ended 0 7 8", "frame"}));
 }
 
 TEST(ScriptRun, DragMovesEveryFrameAlongTheLineAndEndsExactlyAtItsEnd) {
