@@ -155,7 +155,14 @@ void Scene01::setTime() {
     disableTouch();
     const TimeOfDay time = timeOfDay();
     ++timesOfDayStarted;
-    if (numberSprite->getOpacity() != 0) numberSprite->runAction(FadeOut::create(0.3f));
+    // The number's running fades and pulses belong to the round that is over; a fade-out over a
+    // fade-in would flash the number at full strength.
+    const bool numberFadingIn = numberSprite->getActionByTag(kNumberFadeInTag) != nullptr;
+    numberSprite->stopAllActions();
+    numberSprite->setScale(1);
+    // The afternoon shows no number until a bird is tapped.
+    if (time == kAfternoon && numberFadingIn) numberSprite->setOpacity(0);
+    if (numberSprite->getOpacity() != 0) numberSprite->runAction(FadeTo::create(0.3f, 0));
     removeAllBirds();
     mountain->setTexture(formatText("scene01/mountain_%d.png", time + 1));
 
@@ -171,10 +178,6 @@ void Scene01::setTime() {
         case kAfternoon:
             numberSprite->setPosition(VisibleRect::bottom() + Vec2(-344, 500));
             timeDial->runAction(RotateTo::create(1, 120));
-            if (numberSprite->getActionByTag(kNumberFadeInTag)) {
-                numberSprite->stopActionByTag(kNumberFadeInTag);
-                numberSprite->setOpacity(0);
-            }
             addBackground("scene01/2_bg.png");
             sun->runAction(Sequence::create({RotateAroundBy::create(1, 90, sunPivot()),
                                              SoundAction::create("scene01/voice_afternoon.mp3", false)}));
@@ -192,10 +195,15 @@ void Scene01::setTime() {
 }
 
 void Scene01::addBackground(const char* file) {
-    Ptr<Sprite> background = Sprite::create(file);
-    background->setPosition(VisibleRect::center());
-    stretchToVisibleWidth(background);
-    addChild(background, 0);
+    Ptr<Sprite> sky = Sprite::create(file);
+    sky->setPosition(VisibleRect::center());
+    stretchToVisibleWidth(sky);
+    addChild(sky, 0);
+    if (!sky->getTexture()) return;  // a missing picture hides nothing
+    // Opaque and the same size, the new sky hides the old one whole: drawing it every frame
+    // after a long visit would cost hundreds of full-screen pictures.
+    if (background) background->removeFromParent();
+    background = sky;
 }
 
 void Scene01::sunRise() {

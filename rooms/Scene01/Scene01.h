@@ -122,6 +122,8 @@ private:
     engine::Sprite* timeDial = nullptr;
     engine::Sprite* sun = nullptr;  // tag 0 until it has first risen, then kSunRisenTag
     engine::Sprite* numberSprite = nullptr;
+    /// The sky on top; the ones under it are removed, as it covers them whole.
+    engine::Sprite* background = nullptr;
     std::vector<engine::Ptr<engine::Sprite>>* birds = nullptr;
     std::vector<engine::Ptr<engine::Texture2D>>* eyePictures = nullptr;  // closed, open
     std::vector<engine::Ptr<engine::PhysicsSprite>>* leaves = nullptr;

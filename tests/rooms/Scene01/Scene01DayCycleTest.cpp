@@ -183,16 +183,21 @@ TEST_F(Scene01Test, DialStepsThroughAfternoonAndEveningBackToAFreshMorning) {
         runUntil(tapped + step.voiceAfter + 0.05);
         EXPECT_NEAR(firstPlayed(step.voice, tapped), tapped + step.voiceAfter, 0.05) << step.name;
     }
-    EXPECT_EQ(sprites("scene01/1_bg.png").size(), 2u) << "each morning paints a fresh sky";
+    EXPECT_EQ(newestBackground(), "scene01/1_bg.png") << "each morning paints a fresh sky";
+    int skies = 0;
+    for (Sprite* sprite : sprites("scene01/")) skies += sprite->fileName().find("_bg.png") != std::string::npos;
+    EXPECT_EQ(skies, 1) << "a new sky covers the old one whole, and the old one goes";
     EXPECT_TRUE(cards().empty()) << "the evening's cards are gone";
 }
 
 TEST_F(Scene01Test, TheAfternoonStopsTheMorningNumberStillFadingIn) {
     startRoom();
     ASSERT_TRUE(waitForTouch());
+    // Half-way through its one-second fade-in.
+    while (number()->getOpacity() < 100 && now() < 20) frames(1);
     ASSERT_NE(number()->getActionByTag(8), nullptr) << "the first number is still on its way in";
+    ASSERT_LT(number()->getOpacity(), 255);
     tap(kDialPoint);
-    seconds(0.35);
     for (int frame = 0; frame < 20 * 60 && !room->isTouchEnabled(); ++frame) {
         ASSERT_EQ(number()->getOpacity(), 0) << "no number before a bird is counted";
         frames(1);
