@@ -77,6 +77,20 @@ void GlobalManager::updatePhysics(float dt) {
     if (!retired_.empty()) deleteUnusedRetiredWorlds();
 }
 
+void GlobalManager::randomizeArray(std::vector<int>* array) const {
+    if (!array) return;
+    std::vector<int> shuffled;
+    shuffled.reserve(array->size());
+    while (!array->empty()) {
+        const unsigned long r = static_cast<unsigned long>(lrand48());
+        // Boxed numbers are distinct objects: the one drawn leaves from its own index.
+        const auto picked = array->begin() + static_cast<long>(r % array->size());
+        shuffled.push_back(*picked);
+        array->erase(picked);
+    }
+    *array = std::move(shuffled);
+}
+
 void GlobalManager::backToHome() {
     Ptr<Scene> home = ScreenRegistry::create("HomeScene");
     if (!home) {

@@ -48,6 +48,8 @@ public:
     /// Shuffles the array in place with lrand48.
     template <class T>
     void randomizeArray(std::vector<engine::Ptr<T>>* array) const;
+    /// Shuffles integers in place, with the same draws and order as the object form.
+    void randomizeArray(std::vector<int>* array) const;
 
     /// Fades to the door carousel home over 0.8 s.
     void backToHome();
