@@ -52,6 +52,8 @@ std::string describe(const Node* node, int depth) {
         .flag("visible", node->isVisible())
         .raw("color", numbers({double(color.r), double(color.g), double(color.b)}))
         .raw("box", numbers({box.origin.x, box.origin.y, box.size.width, box.size.height}));
+    // Listed only when mirrored, so that the dumps of unmirrored sprites stay as they were.
+    if (auto* sprite = dynamic_cast<const Sprite*>(node); sprite && sprite->isFlipX()) o.flag("flipX", true);
     return o.str();
 }
 

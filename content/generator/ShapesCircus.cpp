@@ -91,9 +91,17 @@ void drape(Canvas& c, const Entry& e) {
     const int step = whole(e, "step", 0);
     // The inner edge bows in towards the tie-back more at each step of the opening.
     const float tieY = h * 0.62f;
-    const auto inner = [&](float y) {
+    // The share of the width the drape keeps below the tie-back; 0 lets it flare out to the floor.
+    const float hem = e.number("hem", 0);
+    const auto flared = [&](float y) {
         const float t = y < tieY ? y / tieY : 1 - (y - tieY) / (h - tieY) * 0.6f;
         return w * 0.05f + w * 0.45f * static_cast<float>(step) / 3 * t * t;
+    };
+    const auto inner = [&](float y) {
+        if (hem <= 0 || y <= tieY) return flared(y);
+        // Gathered into a narrow fall along the outer edge, clearing the stage's lower corner.
+        const float s = std::min(1.0f, (y - tieY) / (h * 0.06f));
+        return flared(tieY) + (w * (1 - hem) - flared(tieY)) * s * s * (3 - 2 * s);
     };
     c.fill(
         {0, 0, w, h}, [&](Pt p) { return inner(p.y) - p.x; }, kVelvet);
