@@ -27,7 +27,7 @@ inline std::vector<TestPicture> bathPictures() {
     const int letter = static_cast<int>(kLetterBubbleSize);
     std::vector<TestPicture> pictures = {
         {"scene03/bg.png", 1024, 768},           {"scene03/duck.png", 200, 170},
-        {"scene03/dolphin.png", 150, 110},       {"scene03/bg_bubbleb1.png", 1200, 330},
+        {"scene03/dolphin.png", 186, 136},       {"scene03/bg_bubbleb1.png", 1200, 330},
         {"scene03/bg_bubbleb2.png", 1200, 330},  {"common/back_to_home.png", 96, 96},
         {"scene03/bg_bubble.png", 90, 90},       {"common/go_next.png", 90, 120},
     };

@@ -1,6 +1,7 @@
 // The duck's letter bubbles, the big letter card and the dolphin's leap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -240,7 +241,17 @@ TEST_F(Scene03Test, DolphinLeapsOnlyAfterTheLastCardAndIsBackInItsCorner3Seconds
     tap(kDuckPoint);
     EXPECT_EQ(count(kDuckMouth), 4u) << "the duck waits for the dolphin";
 
-    seconds(2.5);
+    // A leap across the bath: up near the top edge, never off the screen, and down again by the
+    // time it is put back.
+    float highest = 0;
+    for (int frame = 30; frame < 177; ++frame) {
+        frames(1);
+        highest = std::max(highest, leaper->getPositionY());
+    }
+    EXPECT_GT(highest, 600);
+    EXPECT_LT(highest, 800);
+    EXPECT_LT(leaper->getPositionY(), 150) << "back at about its starting height";
+    frames(3);
     EXPECT_EQ(leaper->getPosition(), Vec2(60, 60));
     EXPECT_EQ(leaper->getRotation(), 0);
     EXPECT_EQ(leaper->getBody()->GetGravityScale(), 0);
