@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/nodes/PhysicsSprite.h"
+#include "rooms/common/RoomRandom.h"
 #include "shell/GlobalManager.h"
 
 using namespace engine;
@@ -49,4 +50,16 @@ void removePiecesBelow(std::vector<Ptr<PhysicsSprite>>& pieces, float y) {
         removePhysicsSprite(piece);
         return true;
     });
+}
+
+void flutterPieces(const std::vector<Ptr<PhysicsSprite>>& pieces, Vec2 force, float torque) {
+    for (const Ptr<PhysicsSprite>& piece : pieces) {
+        b2Body* body = piece->getBody();
+        if (!body || body->GetType() != b2_dynamicBody) continue;
+        const float fx = 2 * force.x * randomFraction() - force.x;
+        const float fy = 2 * force.y * randomFraction() - force.y;
+        const float t = 2 * torque * randomFraction() - torque;
+        body->ApplyForceToCenter({fx, fy}, true);
+        body->ApplyTorque(t, true);
+    }
 }
