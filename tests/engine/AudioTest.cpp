@@ -254,6 +254,22 @@ TEST_F(AudioTest, DurationIsReadFromTheFile) {
     EXPECT_FALSE(SimulatedAudioBackend::readDuration((dir / "absent.wav").string()));
 }
 
+TEST_F(AudioTest, EncodedMp3LastsAsLongAsTheSoundItHolds) {
+    // Encoders add a delay at the start and padding at the end: a 0.120 s click must not read
+    // as 0.18 s, or every room waiting on a sound would wait too long.
+    if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lame encoder";
+    for (double length : {0.12, 0.9, 3.0}) {
+        SCOPED_TRACE(length);
+        const fs::path wavPath = dir / put("click.wav", wavBytes(length, 44100));
+        const fs::path mp3Path = dir / "click.mp3";
+        const std::string command = "lame --quiet -b 128 '" + wavPath.string() + "' '" + mp3Path.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::optional<double> seconds = SimulatedAudioBackend::readDuration(mp3Path.string());
+        ASSERT_TRUE(seconds.has_value());
+        EXPECT_NEAR(*seconds, length, 0.005);
+    }
+}
+
 // --- music timing -----------------------------------------------------------------------------
 
 namespace {

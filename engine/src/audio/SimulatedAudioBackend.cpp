@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <mpg123.h>
+
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 
@@ -46,87 +48,26 @@ std::optional<double> wavSeconds(const Bytes& data) {
     return double(*dataBytes) / byteRate;
 }
 
-struct MpegFrame {
-    size_t bytes = 0;
-    int samples = 0;
-    int rate = 0;
-};
-
-std::optional<MpegFrame> mpegFrameAt(const Bytes& data, size_t pos) {
-    if (pos + 4 > data.size()) return std::nullopt;
-    const uint8_t* h = &data[pos];
-    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return std::nullopt;
-    int version = (h[1] >> 3) & 3;  // 0: MPEG 2.5, 1: reserved, 2: MPEG 2, 3: MPEG 1
-    int layer = (h[1] >> 1) & 3;    // 1: III, 2: II, 3: I, 0: reserved
-    int bitrateIndex = h[2] >> 4;
-    int rateIndex = (h[2] >> 2) & 3;
-    int padding = (h[2] >> 1) & 1;
-    if (version == 1 || layer == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
-        return std::nullopt;
-
-    static constexpr int kKbps[5][14] = {
-        {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG 1, I
-        {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG 1, II
-        {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // MPEG 1, III
-        {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // MPEG 2, I
-        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG 2, II/III
-    };
-    static constexpr int kRates[3] = {44100, 48000, 32000};
-    bool mpeg1 = version == 3;
-    int row = mpeg1 ? 3 - layer : (layer == 3 ? 3 : 4);
-    int bitrate = kKbps[row][bitrateIndex - 1] * 1000;
-
-    MpegFrame frame;
-    frame.rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-    if (layer == 3) {
-        frame.samples = 384;
-        frame.bytes = size_t(12 * bitrate / frame.rate + padding) * 4;
-    } else {
-        frame.samples = layer == 1 && !mpeg1 ? 576 : 1152;
-        frame.bytes = size_t(frame.samples / 8 * bitrate / frame.rate + padding);
+// The decoder's own count of the samples a player sends out: encoders add a delay at the start
+// and padding at the end, which a gapless decoder drops and a walk over the frames would not.
+std::optional<double> mp3Seconds(const std::string& path) {
+    static const bool ready = mpg123_init() == MPG123_OK;
+    if (!ready) return std::nullopt;
+    int error = MPG123_OK;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (!handle) return std::nullopt;
+    std::optional<double> seconds;
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_open(handle, path.c_str()) == MPG123_OK &&
+        mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK && rate > 0 &&
+        mpg123_scan(handle) == MPG123_OK) {
+        const off_t samples = mpg123_length(handle);
+        if (samples > 0) seconds = double(samples) / double(rate);
     }
-    return frame;
-}
-
-// Encoders put a silent first frame naming the stream's totals; players skip it.
-bool isInfoFrame(const Bytes& data, size_t pos, size_t bytes) {
-    size_t end = std::min(pos + std::min<size_t>(bytes, 64), data.size());
-    for (size_t p = pos + 4; p + 4 <= end; ++p) {
-        if (startsWith(data, p, "Xing") || startsWith(data, p, "Info") || startsWith(data, p, "VBRI"))
-            return true;
-    }
-    return false;
-}
-
-std::optional<double> mp3Seconds(const Bytes& data) {
-    size_t pos = 0;
-    if (startsWith(data, 0, "ID3") && data.size() >= 10) {
-        size_t tagSize = size_t(data[6] & 0x7F) << 21 | size_t(data[7] & 0x7F) << 14 |
-                         size_t(data[8] & 0x7F) << 7 | size_t(data[9] & 0x7F);
-        pos = 10 + tagSize + ((data[5] & 0x10) ? 10 : 0);
-    }
-    double seconds = 0;
-    size_t frames = 0;
-    bool inStep = false;
-    while (pos + 4 <= data.size()) {
-        auto frame = mpegFrameAt(data, pos);
-        if (frame && pos + frame->bytes <= data.size()) {
-            size_t next = pos + frame->bytes;
-            // Out of step (at the start, after garbage), a lone header may be chance bytes:
-            // trust it only when the next frame follows where it says.
-            if (inStep || next == data.size() || mpegFrameAt(data, next)) {
-                if (frames > 0 || !isInfoFrame(data, pos, frame->bytes))
-                    seconds += double(frame->samples) / frame->rate;
-                ++frames;
-                inStep = true;
-                pos = next;
-                continue;
-            }
-        }
-        inStep = false;
-        ++pos;
-    }
-    if (frames == 0) return std::nullopt;
+    mpg123_close(handle);
+    mpg123_delete(handle);
     return seconds;
 }
 
@@ -152,7 +93,7 @@ std::optional<double> SimulatedAudioBackend::readDuration(const std::string& pat
     Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (startsWith(data, 0, "RIFF")) return wavSeconds(data);
     if (startsWith(data, 0, "OggS")) return oggVorbisSeconds(data);
-    return mp3Seconds(data);
+    return mp3Seconds(path);
 }
 
 SimulatedAudioBackend::SimulatedAudioBackend()
