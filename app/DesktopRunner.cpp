@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "app/DesktopInput.h"
 #include "app/Launch.h"
@@ -71,7 +72,14 @@ DesktopRunner::~DesktopRunner() {
 
 bool DesktopRunner::open() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        engine::log("cannot start SDL video: %s", SDL_GetError());
+        engine::log("cannot open a display: %s", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drivers that draw nowhere: the app would run unseen.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+        engine::log("cannot open a display (SDL chose the '%s' video driver); --headless runs without one",
+                    driver.c_str());
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

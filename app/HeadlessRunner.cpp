@@ -117,7 +117,7 @@ int runHeadless(const Options& options, const std::string& contentRoot, std::ost
 
     const long seed = options.seed.value_or(1);
     applyFixedSeed(seed);
-    applyConfigDirectory();
+    const HeadlessSettings settings;
     engine::setUrlOpener(std::make_unique<engine::RecordingUrlOpener>());
     engine::AudioEngine::instance().setBackend(nullptr);
 

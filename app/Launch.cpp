@@ -1,10 +1,14 @@
 #include "app/Launch.h"
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/platform/Settings.h"
 #include "shell/NativeEntry.h"
@@ -31,4 +35,31 @@ void applyConfigDirectory() {
     if (const char* dir = std::getenv("PLAYROOM_CONFIG_DIR"); dir && dir[0] != '\0') {
         engine::Settings::instance().setDirectory(dir);
     }
+}
+
+HeadlessSettings::HeadlessSettings() : previous_(engine::Settings::instance().directory()) {
+    namespace fs = std::filesystem;
+    if (const char* dir = std::getenv("PLAYROOM_CONFIG_DIR"); dir && dir[0] != '\0') {
+        engine::Settings::instance().setDirectory(dir);
+        return;
+    }
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / "playroom-settings-XXXXXX").string();
+    if (error || !mkdtemp(pattern.data())) {
+        // Saves then fail and every change lasts for this run only.
+        engine::log("settings: cannot make a temporary folder; this run saves no settings");
+        engine::Settings::instance().setDirectory("/dev/null/playroom");
+        return;
+    }
+    scratch_ = pattern;
+    const fs::path user = fs::path(previous_) / "settings.txt";
+    if (fs::exists(user, error)) fs::copy_file(user, fs::path(scratch_) / "settings.txt", error);
+    if (error) engine::log("settings: cannot copy %s; this run starts from the defaults", user.c_str());
+    engine::Settings::instance().setDirectory(scratch_);
+}
+
+HeadlessSettings::~HeadlessSettings() {
+    engine::Settings::instance().setDirectory(previous_);
+    std::error_code error;
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_, error);
 }

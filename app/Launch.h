@@ -25,3 +25,18 @@ void launchApp(const LaunchParams& params);
 void applyFixedSeed(long seed);
 /// Points the settings at $PLAYROOM_CONFIG_DIR when it is set.
 void applyConfigDirectory();
+
+/// For as long as it lives, the settings of a headless run: in $PLAYROOM_CONFIG_DIR when it is
+/// set, else in a temporary copy of the user's settings, removed again at the end, so that a
+/// scripted run or the monkey never changes what the user set.
+class HeadlessSettings {
+public:
+    HeadlessSettings();
+    ~HeadlessSettings();
+    HeadlessSettings(const HeadlessSettings&) = delete;
+    HeadlessSettings& operator=(const HeadlessSettings&) = delete;
+
+private:
+    std::string previous_;  // the settings directory before
+    std::string scratch_;   // the temporary copy's directory; "" when none was made
+};

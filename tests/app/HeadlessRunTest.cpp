@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "AppFixture.h"
 #include "TestContent.h"
+#include "engine/platform/Settings.h"
 
 namespace {
 
@@ -206,7 +209,25 @@ TEST_F(HeadlessRunTest, PlayroomConfigDirOverridesTheConfigHome) {
     EXPECT_FALSE(std::filesystem::exists(tempDir + "/config/playroom/settings.txt"));
 }
 
-TEST_F(HeadlessRunTest, SettingsAreKeptInTheConfigHome) {
+TEST_F(HeadlessRunTest, ARunStartsFromTheUsersSettingsAndLeavesThemAsTheyWere) {
+    const std::string userFile = tempDir + "/config/playroom/settings.txt";
+    std::filesystem::create_directories(tempDir + "/config/playroom");
+    const std::string stored = "# playroom settings: one key=true|false a line\nsound_on=false\n";
+    std::ofstream(userFile) << stored;
+    ASSERT_EQ(runScript("wait 0.5\ntap 40 40   # the music button: sound back on\n"), 0) << err;
+
+    std::vector<double> volumes;
+    for (const JsonValue& e : eventsOf(events, "music")) {
+        if (textOf(e, "op") == "volume") volumes.push_back(e.find("value")->number);
+    }
+    EXPECT_EQ(volumes, (std::vector<double>{0, 1})) << "silent as the user left it, then on for this run";
+    std::ifstream in(userFile);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, stored) << "the user's file is untouched";
+    EXPECT_EQ(engine::Settings::instance().directory(), tempDir + "/config/playroom") << "and in use again after the run";
+}
+
+TEST_F(HeadlessRunTest, WithoutUserSettingsARunStartsFromTheDefaultsAndWritesNothingThere) {
     ASSERT_EQ(runScript("tap 40 40\n"), 0) << err;
-    EXPECT_TRUE(std::filesystem::exists(tempDir + "/config/playroom/settings.txt"));
+    EXPECT_FALSE(std::filesystem::exists(tempDir + "/config/playroom/settings.txt"));
 }
