@@ -38,6 +38,8 @@ void ZelLayer::disableTouchForSeconds(float seconds) {
     scheduleOnce([this](float) { enableTouch(); }, seconds, "enableTouch");
 }
 
+void ZelLayer::cancelPendingEnableTouch() { unschedule("enableTouch"); }
+
 void ZelLayer::logLateUse(const char* what) { log("%s called after the layer left the stage", what); }
 
 void ZelLayer::retainHelper(Ref* object) {

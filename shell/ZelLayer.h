@@ -24,6 +24,8 @@ public:
     void disableTouch();
     /// Switches touch input off, and on again after `seconds`.
     void disableTouchForSeconds(float seconds);
+    /// Drops the enable that a disableTouchForSeconds still has pending; touch stays as it is.
+    void cancelPendingEnableTouch();
     /// A new empty array kept alive until the layer leaves the stage (null after it left).
     template <class T = engine::Ref>
     std::vector<engine::Ptr<T>>* getArray() {
