@@ -34,26 +34,34 @@ void orchardBackdrop(Canvas& c, const Entry& e) {
 }
 
 void globe(Canvas& c, const Entry& e) {
-    const float w = e.width, r = w / 2 - 2;
-    const Pt m{w / 2, e.height / 2};
-    disc(c, m, r,
-         Paint::radial({m.x - r * 0.3f, m.y - r * 0.3f}, r * 1.4f, colour("#6fc3ff"), colour("#1e6fd9")));
+    // The upper half of a disk whose centre is the picture's bottom centre: the room turns the
+    // globe about that point, so it turns in place.
+    const float w = e.width, h = e.height, r = std::min(w / 2, h) - 2;
+    const Pt m{w / 2, h};
+    const float top = m.y - r;
+    disc(c, m, r, Paint::radial({m.x - r * 0.3f, top + r * 0.3f}, r * 1.4f, colour("#6fc3ff"), colour("#1e6fd9")));
     Rng rng(seedOf(e));
-    for (int i = 0; i < 9; ++i) {
-        const float a = rng.range(0, 6.2832f), d = rng.range(0.25f, 0.75f);
+    for (int i = 0; i < 6; ++i) {
+        // Spread over the half, away from the grass at the top.
+        const float a = 3.1416f * (1 + (static_cast<float>(i) + rng.range(0.3f, 0.7f)) / 6);
+        const float d = rng.range(0.35f, 0.7f);
         const Pt p{m.x + std::cos(a) * r * d, m.y + std::sin(a) * r * d};
-        for (int k = 0; k < 4; ++k)
-            disc(c, {p.x + rng.range(-60, 60), p.y + rng.range(-60, 60)}, rng.range(50, 90),
-                 colour("#5cb85c"));
+        for (int k = 0; k < 4; ++k) {
+            const Pt at{p.x + rng.range(-60, 60), p.y + rng.range(-60, 60)};
+            const float size = rng.range(50, 90);
+            c.fill(
+                {0, 0, w, h}, [=](Pt q) { return std::max(sdCircle(q, at, size), sdCircle(q, m, r)); },
+                colour("#5cb85c"));
+        }
     }
     // Grass over the top, where the tree stands.
     c.fill(
-        {0, 0, w, 160},
-        [=](Pt p) { return std::max(sdCircle(p, m, r), p.y - 130 - 6 * std::sin(p.x * 0.08f)); },
-        Paint::linear({0, 0}, colour("#8bd450"), {0, 130}, colour("#5fb83a")));
+        {0, 0, w, top + 160},
+        [=](Pt p) { return std::max(sdCircle(p, m, r), p.y - top - 130 - 6 * std::sin(p.x * 0.08f)); },
+        Paint::linear({0, top}, colour("#8bd450"), {0, top + 130}, colour("#5fb83a")));
     for (float x = m.x - 300; x < m.x + 300; x += 28) {
-        const float top = m.y - std::sqrt(std::max(0.0f, r * r - (x - m.x) * (x - m.x)));
-        polygon(c, {{x - 7, top + 12}, {x, top - 6}, {x + 7, top + 12}}, colour("#4caf50"));
+        const float rim = m.y - std::sqrt(std::max(0.0f, r * r - (x - m.x) * (x - m.x)));
+        polygon(c, {{x - 7, rim + 12}, {x, rim - 6}, {x + 7, rim + 12}}, colour("#4caf50"));
     }
     ring(c, m, r - 2, 4, withAlpha(colour("#0d47a1"), 0.4f));
 }
