@@ -3,6 +3,8 @@
 // Pictures are drawn at 1x into OUT/images-ipad and at 2x into OUT/images-ipadhd, sounds go to
 // OUT/sounds/..., copied files to their own path under OUT. An entry is made again only when
 // its recipe, its source file or the generator's code changed; OUT/.recipes keeps the record.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -158,6 +160,10 @@ void setUpFonts() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // espeak-ng reaches for a sound server even when it only writes a file, and its first contact
+    // from a fresh config folder changes the voice it makes: keep it away from one, so the pack
+    // comes out the same on every machine and every run.
+    setenv("PULSE_SERVER", "/nonexistent", 1);
     Options o;
     if (!parseArgs(argc, argv, &o)) {
         std::cerr << "usage: content_generator --manifest FILE --source DIR --out DIR [--jobs N]\n";

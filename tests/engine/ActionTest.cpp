@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -147,6 +148,7 @@ struct EndCase {
     float probeTolerance;
     std::vector<float> end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 }  // namespace
 
 class ActionEndValue : public ActionTest, public ::testing::WithParamInterface<EndCase> {};
@@ -803,8 +805,10 @@ class ActionAnimate : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        dir_ = std::filesystem::path(::testing::TempDir()) / "playroom_action_frames";
-        std::filesystem::create_directories(dir_);
+        // A folder of its own: parallel test processes share the temporary directory.
+        std::string pattern = (std::filesystem::temp_directory_path() / "playroom-action-frames-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         int width = 8;
         for (const char* name : {"orig.bmp", "f0.bmp", "f1.bmp", "f2.bmp"}) {
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -827,6 +831,8 @@ protected:
         ActionTest::TearDown();
         files_->setContentRoot(oldRoot_);
         files_->setSearchPaths(oldPaths_);
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
     }
     static Ptr<Animation> threeFrames(bool restore, unsigned loops = 1) {
         Ptr<Animation> a = Animation::create({"f0.bmp", "f1.bmp", "f2.bmp"}, 0.1f, loops);

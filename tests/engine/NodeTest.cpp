@@ -64,6 +64,7 @@ struct BoxCase {
     float scaleX, scaleY, rotation;
     Rect expected;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeBoundingBox : public ::testing::TestWithParam<BoxCase> {};
 

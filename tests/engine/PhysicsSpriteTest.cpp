@@ -103,6 +103,7 @@ struct PoseCase {
     Vec2 position;        // points
     float rotation;       // degrees, clockwise
 };
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsSpritePose : public PhysicsSpriteTest, public ::testing::WithParamInterface<PoseCase> {};
 

@@ -66,6 +66,7 @@ struct DefaultCase {
     std::optional<std::string> fileText;  // nullopt: no file yet
     bool defaultValue;
 };
+void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsDefault : public SettingsTest, public ::testing::WithParamInterface<DefaultCase> {};
 
@@ -161,6 +162,7 @@ struct CorruptCase {
     const char* name;
     std::function<void(const fs::path& file)> make;
 };
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsCorrupt : public SettingsTest, public ::testing::WithParamInterface<CorruptCase> {};
 
@@ -244,6 +246,7 @@ struct PlaceCase {
     std::optional<std::string> xdgConfigHome;  // relative to the test directory unless absolute
     std::string expected;                      // relative to the test directory
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsPlace : public SettingsTest, public ::testing::WithParamInterface<PlaceCase> {
 protected:

@@ -45,6 +45,7 @@ struct UrlCase {
     std::string url;
     bool opens;
 };
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.name; }
 
 class UrlOpenerCheck : public UrlOpenerTest, public ::testing::WithParamInterface<UrlCase> {};
 
