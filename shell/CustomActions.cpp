@@ -33,7 +33,7 @@ Ptr<SoundAction> SoundAction::create(const char* soundFile, bool loop) {
 }
 
 void SoundAction::execute() {
-    if (soundFile_ && *soundFile_) AudioEngine::instance().playEffect(soundFile_, loop_);
+    if (!soundFile_.empty()) AudioEngine::instance().playEffect(soundFile_, loop_);
 }
 
 Ptr<RotateAroundBy> RotateAroundBy::create(float duration, float angle, const Vec2& pivot) {

@@ -1,6 +1,8 @@
 // The app's own actions, run inside action sequences next to the engine's built-in ones.
 #pragma once
 
+#include <string>
+
 #include "engine/actions/Action.h"
 #include "engine/core/Types.h"
 
@@ -33,15 +35,16 @@ private:
     int zOrder_;
 };
 
-/// Plays a sound effect; `soundFile` must outlive the action (callers pass string constants).
+/// Plays a sound effect; the action keeps its own copy of the name, so a formatted one may go.
 class SoundAction : public engine::ActionInstant {
 public:
+    /// A null or empty name plays nothing.
     static engine::Ptr<SoundAction> create(const char* soundFile, bool loop);
     void execute() override;
 
 private:
-    SoundAction(const char* soundFile, bool loop) : soundFile_(soundFile), loop_(loop) {}
-    const char* soundFile_;
+    SoundAction(const char* soundFile, bool loop) : soundFile_(soundFile ? soundFile : ""), loop_(loop) {}
+    std::string soundFile_;
     bool loop_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/audio/AudioEngine.h"
 #include "shell/CustomActions.h"
 
 using namespace engine;
@@ -100,4 +101,21 @@ TEST_F(CustomActionsTest, RemoveActionEndsTheNodeAndItsTimers) {
     // Actions run before timers: the timer misses the frame its node goes in.
     EXPECT_EQ(fired, 29);
     (void)raw;
+}
+
+TEST_F(CustomActionsTest, SoundActionPlaysANameFormattedForItAfterTheStringIsGone) {
+    std::vector<std::string> played;
+    AudioEngine::instance().setListener([&](const AudioEvent& e) {
+        if (e.kind == AudioEvent::Kind::EffectPlay) played.push_back(e.file);
+    });
+    {
+        // As a room does with the season in the name; the string is gone before the sound is due.
+        std::string name = "sounds/scene07/" + std::to_string(3) + "_voice_1.mp3";
+        node->runAction(Sequence::create({DelayTime::create(0.5f), SoundAction::create(name.c_str(), false)}));
+        name.assign(name.size(), 'x');
+    }
+    node->runAction(SoundAction::create(nullptr, false));
+    seconds(1);
+    AudioEngine::instance().reset();
+    EXPECT_EQ(played, std::vector<std::string>{"sounds/scene07/3_voice_1.mp3"});
 }
