@@ -158,18 +158,22 @@ void bell(Canvas& c, const Entry& e) {
     c.restore();
 }
 
-void toyFace(Canvas& c, const Entry& e) {
-    const float w = e.width, h = e.height;
-    const std::string mood = e.get("mood", "smile");
+/// A nutcracker's head with a shako, filling a w × h box from its top-left corner.
+void toyHead(Canvas& c, float w, float h, Mood mood) {
     const Pt m{w / 2, h * 0.6f};
     disc(c, m, w * 0.4f, kSkin);
     box(c, {w * 0.18f, 2, w * 0.64f, h * 0.3f}, 8, colour("#263238"));
     box(c, {w * 0.14f, h * 0.26f, w * 0.72f, h * 0.08f}, 4, kGold);
     star(c, {w / 2, h * 0.15f}, 9, 4, 5, 0, kGold);
-    face(c, m, w * 0.7f, mood == "sleep" ? Mood::Sleep : mood == "talk" ? Mood::Talk : Mood::Smile, kInk);
+    face(c, m, w * 0.7f, mood, kInk);
     cheeks(c, m, w * 0.7f, Colour{1, 0.35f, 0.4f, 0.6f});
     for (float s : {-1.0f, 1.0f})
         ellipse(c, {m.x + s * w * 0.12f, m.y + h * 0.06f}, w * 0.12f, h * 0.05f, kWhite);
+}
+
+void toyFace(Canvas& c, const Entry& e) {
+    const std::string mood = e.get("mood", "smile");
+    toyHead(c, e.width, e.height, mood == "sleep" ? Mood::Sleep : mood == "talk" ? Mood::Talk : Mood::Smile);
 }
 
 /// The instrument in the soldier's hands; `t` in [0, 1) moves it through its playing cycle.
@@ -231,7 +235,17 @@ void instrument(Canvas& c, const std::string& name, float t, bool playing) {
 }
 
 void toyBody(Canvas& c, const Entry& e) {
-    const float w = e.width, h = e.height;
+    // The playing frames stand in for the whole toy, whose face is hidden meanwhile: a singing
+    // head of `head` points above the jacket, where the face sits on the still toy.
+    const float head = static_cast<float>(whole(e, "head", 0));
+    if (head > 0) {
+        c.save();
+        c.translate((e.width - head) / 2, 0);
+        toyHead(c, head, head, Mood::Talk);
+        c.restore();
+        c.translate(0, head);
+    }
+    const float w = e.width, h = e.height - head;
     const Colour suit = paint(e, "fill", "#e53935");
     const std::string played = e.get("instrument");
     const int frame = whole(e, "frame", 0);
