@@ -415,9 +415,10 @@ int main() {
         "blink; %d frames each\n",
         kFrames);
     std::printf(
-        "  room step (no drawing)  median %.4f ms  p10-p90 %.4f-%.4f ms  = %.2f %% of the 16.7 ms "
+        "  room step (no drawing)  median %.2f us  p10-p90 %.2f-%.2f us  = %.4f %% of the 16.7 ms "
         "budget (goal < 2 %%: %s)\n",
-        step.median, percentile(stepMs, 0.1), percentile(stepMs, 0.9), share, share < 2 ? "met" : "missed");
+        1000 * step.median, 1000 * percentile(stepMs, 0.1), 1000 * percentile(stepMs, 0.9), share,
+        share < 2 ? "met" : "missed");
     std::printf("  room frame, drawn       median %.3f ms  p10-p90 %.3f-%.3f ms  mean %.3f ms\n",
                 drawn.median, percentile(roomMs, 0.1), percentile(roomMs, 0.9), drawn.mean);
     std::printf("  baseline                median %.3f ms  p10-p90 %.3f-%.3f ms  mean %.3f ms\n",
