@@ -450,7 +450,16 @@ int main() {
     tap({300, 300});
     for (int i = 0; i < 90; ++i) tick(false);
     tap({512, 384});
+    const ParticleSystem* stepBurst = childOf<ParticleSystem>(room());
+    if (!stepBurst) {
+        std::printf("scene04_bench: the last reveal threw no burst\n");
+        return 1;
+    }
     for (int frame = 0; frame < kFramesPerReveal; ++frame) stepMs.push_back(timeMs([&] { tick(false); }));
+    if (stepBurst->particleCount() == 0) {
+        std::printf("scene04_bench: the burst died while the step was timed\n");
+        return 1;
+    }
 
     const Stats roomStats = summarise(roomMs), handStats = summarise(handMs), ratio = summarise(ratios),
                 step = summarise(stepMs);
