@@ -206,3 +206,37 @@ TEST_F(Scene07Test, TheBackKeyGoesHomeWithoutStoppingTheMusic) {
     EXPECT_TRUE(audio(AudioEvent::Kind::MusicStop).empty());
     EXPECT_EQ(runningClass(), "HomeScene");
 }
+
+TEST_F(Scene07Test, WithoutItsPicturesTheRoomLogsThemAndStillCyclesThroughTheSeasons) {
+    content = std::make_unique<TestContent>(std::vector<TestPicture>{});
+    startRoom();
+    runUntil(kBeginSeconds + 0.05);
+    EXPECT_TRUE(logged("missing picture: scene07/step_rotate.png"));
+    const Vec2 points[] = {{512, 150}, {200, 200}, {236, 760}, {666, 330}, {752, 80}, {450, 300}, {792, 500}};
+    for (int season = 1; season <= 8; ++season) {
+        room->setSeason(season % 4);
+        seconds(kSeasonChange + 14);
+        for (Vec2 p : points) tap(p);
+        seconds(6);
+        EXPECT_EQ(room->getCurrentSeason(), season % 4);
+    }
+    EXPECT_GT(timesPlayed("sounds/scene07/3_tree_fall.mp3"), 0) << "fall still drops its leaves";
+}
+
+TEST_F(Scene07Test, TouchesInAnyOrderAndSeveralFingersMoveTheYearOnOneSeasonAtATime) {
+    enterSeason(0);
+    touch(TouchPhase::Ended, kDialPoint, 3);  // an end without a beginning
+    EXPECT_EQ(room->getCurrentSeason(), 1);
+    touch(TouchPhase::Moved, kDialPoint, 4);
+    touch(TouchPhase::Cancelled, kDialPoint, 4);
+    EXPECT_EQ(room->getCurrentSeason(), 1);
+    Director::instance().queueTouchInDesign(TouchPhase::Began, 1, kDialPoint);
+    Director::instance().queueTouchInDesign(TouchPhase::Began, 2, {300, 300});
+    frames(1);
+    Director::instance().queueTouchInDesign(TouchPhase::Ended, 1, kDialPoint);
+    Director::instance().queueTouchInDesign(TouchPhase::Ended, 2, {300, 300});
+    frames(1);
+    EXPECT_EQ(room->getCurrentSeason(), 2);
+    seconds(30);
+    EXPECT_EQ(room->getCurrentSeason(), 2);
+}
