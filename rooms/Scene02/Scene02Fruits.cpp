@@ -171,6 +171,7 @@ void Scene02::removeOverlay() {
     biteFruit = nullptr;
     fruitNameLabel = nullptr;
     overlay = nullptr;
+    menu->setEnabled(true);
 }
 
 // --- turning the globe ----------------------------------------------------------------------
