@@ -20,9 +20,7 @@ namespace {
 
 constexpr float kCloudHintSeconds = 3;
 constexpr int kRainPictures = 6;
-// Action tags on the cloud.
-constexpr int kCloudWiggleTag = 1;
-constexpr int kCloudSquashTag = 2;
+constexpr int kCloudWiggleTag = 1;  // an action tag
 
 /// The tree stretching up to 1.05 of its height and back, twice (0.8 s).
 Ptr<Sequence> twoStretches() {
@@ -167,12 +165,8 @@ void Scene02::onTouchCloud() {
     const bool fullTree = currentTree->getTag() > 3;
     const float squashed = fullTree ? 0.9f : 1.05f;
     const float resting = fullTree ? 0.8f : 1.0f;
-    // An earlier squash still under way would end by stopping this one, leaving the cloud mid-squash.
-    cloud->stopActionByTag(kCloudSquashTag);
-    Ptr<Sequence> squash = Sequence::create({ScaleTo::create(0.2f, squashed), ScaleTo::create(0.2f, resting),
-                                             CallFunc::create(this, &Scene02::stopCloud)});
-    squash->setTag(kCloudSquashTag);
-    cloud->runAction(squash);
+    cloud->runAction(Sequence::create({ScaleTo::create(0.2f, squashed), ScaleTo::create(0.2f, resting),
+                                       CallFunc::create(this, &Scene02::stopCloud)}));
 
     ++cloudTaps;
     Ptr<CallFunc> rain = CallFunc::create(this, &Scene02::showRainAnimation);

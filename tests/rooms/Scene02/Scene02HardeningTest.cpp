@@ -98,7 +98,7 @@ TEST_F(Scene02Test, TheArrowsDoNotAnswerBetweenTakingAFruitAndItsOverlay) {
     tap(kNextArrowPoint);
     tap(kBackButtonPoint);
     EXPECT_EQ(timesPlayed(kNaviButton), 0);
-    EXPECT_FALSE(Director::instance().isInTransition());
+    ASSERT_FALSE(Director::instance().isInTransition());
     seconds(1);
     ASSERT_NE(nameLabel(), nullptr);
     EXPECT_EQ(nameLabel()->getString(), fruit);
