@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +33,17 @@ std::string readBytes(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The file's bytes read as a starting copy of the program would (nullopt when there is none).
+std::optional<std::string> readIfThere(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
 }
 
 std::set<std::string> namesIn(const fs::path& dir) {
@@ -111,25 +127,94 @@ TEST_F(SettingsTest, ValueSurvivesARestart) {
     EXPECT_TRUE(logLines.empty());
 }
 
-TEST_F(SettingsTest, SaveLeavesOnlyTheFile) {
+TEST_F(SettingsTest, SaveLeavesOnlyTheFileAndItsLock) {
     settings().setBool("sound_on", false);
     settings().setBool("sound_on", true);
-    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"settings.txt"}));
-    EXPECT_NE(readBytes(file()).find("\nsound_on=true\n"), std::string::npos);
+    settings().setBool("music", false);
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"settings.txt", "settings.txt.lock"}));
+    EXPECT_EQ(readBytes(file()),
+              "# playroom settings: one key=true|false a line\nmusic=false\nsound_on=true\n");
 }
 
 TEST_F(SettingsTest, LeftoverTmpFromACrashIsIgnoredAndReplaced) {
     settings().setBool("sound_on", false);
-    // A crash before the rename leaves the new copy, possibly cut short, next to the old file.
+    // A crash before the rename leaves the new copy, possibly cut short, next to the old file:
+    // under a name of its own, or the one older versions used.
     writeBytes(dir / "settings.txt.tmp", "# playroom\nsound_on=tr");
+    writeBytes(dir / "settings.txt.tmp-x7Qp2a", "# playroom\nsound_on=tr");
     settings().reload();
     EXPECT_FALSE(settings().getBool("sound_on", true));
 
     settings().setBool("music", true);
-    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"settings.txt"}));
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"settings.txt", "settings.txt.lock"}));
     settings().reload();
     EXPECT_FALSE(settings().getBool("sound_on", true));
     EXPECT_TRUE(settings().getBool("music", false));
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(SettingsTest, SaveKeepsWhatAnotherCopySavedMeanwhile) {
+    settings().setBool("sound_on", true);
+    // The other copy saves after this one has read the file.
+    writeBytes(file(), "# playroom settings: one key=true|false a line\nother=true\nsound_on=false\n");
+    settings().setBool("music", true);
+    settings().reload();
+    EXPECT_TRUE(settings().getBool("other", false));
+    EXPECT_FALSE(settings().getBool("sound_on", true)) << "its newer value wins over the one read earlier";
+    EXPECT_TRUE(settings().getBool("music", false));
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(SettingsTest, TwoCopiesSavingAtOnceLoseNothing) {
+    constexpr int kCopies = 2;
+    constexpr int kSaves = 100;
+    auto keyOf = [](int copy, int save) {
+        return "copy" + std::to_string(copy) + "." + std::to_string(save);
+    };
+    settings().getBool("sound_on", true);  // both copies start from the same (missing) file
+
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0) << std::strerror(errno);
+        if (pid == 0) {
+            for (int save = 0; save < kSaves; ++save) settings().setBool(keyOf(copy, save), save % 2 == 0);
+            // A log line means a save went wrong.
+            _exit(logLines.empty() ? 0 : 1);
+        }
+        copies.push_back(pid);
+    }
+
+    // Meanwhile this process reads the file again and again, as a third copy starting would.
+    int reads = 0;
+    std::vector<std::string> badReads;
+    for (size_t running = copies.size(); running > 0;) {
+        if (std::optional<std::string> text = readIfThere(file())) {
+            ++reads;
+            if (text->rfind("# playroom settings", 0) != 0 || text->back() != '\n') badReads.push_back(*text);
+        }
+        for (pid_t& pid : copies) {
+            int status = 0;
+            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy's save failed";
+                pid = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_GT(reads, 0);
+    EXPECT_TRUE(badReads.empty()) << badReads.size() << " of " << reads
+                                  << " reads saw a broken file, first: \"" << badReads.front() << "\"";
+
+    settings().reload();
+    int lost = 0;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        for (int save = 0; save < kSaves; ++save) {
+            if (settings().getBool(keyOf(copy, save), save % 2 != 0) != (save % 2 == 0)) ++lost;
+        }
+    }
+    EXPECT_EQ(lost, 0) << "of " << kCopies * kSaves << " saves";
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"settings.txt", "settings.txt.lock"}));
     EXPECT_TRUE(logLines.empty());
 }
 
@@ -192,17 +277,56 @@ TEST_P(SettingsCorrupt, GivesDefaultsOneLogLineAndKeepsTheFileAside) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsCorrupt,
     ::testing::Values(
-        CorruptCase{"GarbageBytes",
-                    [](const fs::path& f) { writeBytes(f, std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12)); }},
+        CorruptCase{
+            "GarbageBytes",
+            [](const fs::path& f) { writeBytes(f, std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12)); }},
         CorruptCase{"BadValue", [](const fs::path& f) { writeBytes(f, "sound_on=false\nmusic=maybe\n"); }},
         CorruptCase{"LineWithoutValue", [](const fs::path& f) { writeBytes(f, "sound_on=false\nmusic\n"); }},
         CorruptCase{"KeyWithSpace", [](const fs::path& f) { writeBytes(f, "sound on=false\n"); }},
+        CorruptCase{"ValueWithSpace", [](const fs::path& f) { writeBytes(f, "sound_on=fal se\n"); }},
+        CorruptCase{"NoKey", [](const fs::path& f) { writeBytes(f, " = true\n"); }},
         CorruptCase{"EmptyFile", [](const fs::path& f) { writeBytes(f, ""); }},
         CorruptCase{"DirectoryInstead",
                     [](const fs::path& f) {
                         fs::create_directory(f);
                         writeBytes(f / "inside", "x");
                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- hand-edited files ---------------------------------------------------------------------------
+
+struct HandEditCase {
+    const char* name;
+    std::string text;  // every case says sound_on is false and music is true
+};
+void PrintTo(const HandEditCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsHandEdited : public SettingsTest, public ::testing::WithParamInterface<HandEditCase> {};
+
+TEST_P(SettingsHandEdited, IsReadAsMeantAndLeftInPlace) {
+    writeBytes(file(), GetParam().text);
+    settings().reload();
+    EXPECT_FALSE(settings().getBool("sound_on", true));
+    EXPECT_TRUE(settings().getBool("music", false));
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"settings.txt"}));
+
+    settings().setBool("extra", false);
+    EXPECT_EQ(readBytes(file()),
+              "# playroom settings: one key=true|false a line\nextra=false\nmusic=true\nsound_on=false\n")
+        << "what is written is always the plain form";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsHandEdited,
+    ::testing::Values(HandEditCase{"SpacesAroundEquals", "sound_on = false\nmusic =true\n"},
+                      HandEditCase{"TabsAndIndents", "\tsound_on\t=\tfalse \n  music= true\t\n"},
+                      HandEditCase{"UpperCase", "sound_on=FALSE\nmusic=TRUE\n"},
+                      HandEditCase{"MixedCase", "sound_on=False\nmusic=tRuE"},
+                      HandEditCase{"ByteOrderMark", "\xEF\xBB\xBFsound_on=false\nmusic=true\n"},
+                      HandEditCase{"ByteOrderMarkCommentAndCrlf",
+                                   "\xEF\xBB\xBF# mine\r\nsound_on = False\r\n\r\nmusic = True\r\n"},
+                      HandEditCase{"IndentedComment", "  # note\nsound_on=false\nmusic=true\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, EachCorruptFileIsKeptUnderAFreeName) {

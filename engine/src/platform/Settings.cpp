@@ -1,7 +1,9 @@
 #include "engine/platform/Settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,11 @@ namespace {
 
 constexpr const char* kFileName = "settings.txt";
 constexpr const char* kHeader = "# playroom settings: one key=true|false a line\n";
+// Beside the file: every copy of the program takes this lock around reading and replacing it.
+constexpr const char* kLockSuffix = ".lock";
+// Each save writes "settings.txt.tmp-XXXXXX"; older versions wrote "settings.txt.tmp".
+constexpr const char* kTempSuffix = ".tmp";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 // Far more than a few switches need; a bigger file is not ours.
 constexpr off_t kMaxFileBytes = 64 * 1024;
 constexpr int kMaxAsideNames = 1000;
@@ -49,6 +56,50 @@ std::string printable(const std::string& text) {
 
 std::string errorText() { return std::strerror(errno); }
 
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+/// An exclusive flock on `path` (made if missing) for as long as it lives.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) {
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            problem_ = errorText();
+            return;
+        }
+        while (flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            problem_ = errorText();
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    int fd_ = -1;
+    std::string problem_;
+};
+
 /// Parses the whole file; nullopt (with the reason) when any line is not ours.
 std::optional<std::map<std::string, bool>> parse(const std::string& text, std::string& problem) {
     // Our writer always puts the header first, so an empty file is a cut-off write.
@@ -61,22 +112,25 @@ std::optional<std::map<std::string, bool>> parse(const std::string& text, std::s
         return std::nullopt;
     }
     std::map<std::string, bool> values;
-    size_t start = 0;
+    // Editors may start the file with a byte order mark.
+    size_t start = text.rfind(kByteOrderMark, 0) == 0 ? std::strlen(kByteOrderMark) : 0;
     for (int lineNumber = 1; start < text.size(); ++lineNumber) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Hand-edited files: "sound_on = FALSE" means what it says.
+        line = trimmed(line);
         if (line.empty() || line[0] == '#') continue;
 
         const size_t eq = line.find('=');
-        const std::string key = line.substr(0, eq);
+        const std::string key = trimmed(line.substr(0, eq));
         if (eq == std::string::npos || !Settings::isValidKey(key)) {
             problem = "line " + std::to_string(lineNumber) + " is not key=value";
             return std::nullopt;
         }
-        const std::string value = line.substr(eq + 1);
+        const std::string value = lowercase(trimmed(line.substr(eq + 1)));
         if (value != "true" && value != "false") {
             problem = "line " + std::to_string(lineNumber) + " has a value other than true/false";
             return std::nullopt;
@@ -153,6 +207,51 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+/// The settings in the file at `path`; nullopt with `problem` left "" when there is no file,
+/// nullopt with the reason when it cannot be used.
+std::optional<std::map<std::string, bool>> readValues(const std::string& path, std::string& problem) {
+    const std::optional<std::string> text = readFile(path, problem);
+    if (!text || !problem.empty()) return std::nullopt;
+    return parse(*text, problem);
+}
+
+/// Moves the unreadable file at `path` aside, with one log line saying why, what is used
+/// `instead` and where the file went.
+void setAside(const std::string& path, const std::string& problem, const char* instead) {
+    // Kept under a new name so the next save cannot destroy what someone may want to look at.
+    std::string asideProblem;
+    const std::string aside = moveAside(path, asideProblem);
+    if (!aside.empty()) {
+        log("settings: %s unreadable (%s); %s, kept as %s", path.c_str(), problem.c_str(), instead,
+            aside.c_str());
+    } else {
+        log("settings: %s unreadable (%s); %s, could not move it aside (%s)", path.c_str(), problem.c_str(),
+            instead, asideProblem.c_str());
+    }
+}
+
+/// Deletes the temporary files of saves cut short in `dir`; only while holding the lock, when
+/// no other copy can be in the middle of one.
+void removeLeftovers(const std::string& dir) {
+    DIR* entries = opendir(dir.c_str());
+    if (!entries) return;
+    const std::string prefix = std::string(kFileName) + kTempSuffix;
+    while (const dirent* entry = readdir(entries)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+            unlinkat(dirfd(entries), entry->d_name, 0);
+        }
+    }
+    closedir(entries);
+}
+
+/// The mode open(path, O_CREAT, 0644) would give a new file under this process's umask.
+mode_t newFileMode() {
+    // The umask can only be read by setting it; nothing else in the program creates files.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0644 & ~mask;
+}
+
 }  // namespace
 
 Settings& Settings::instance() {
@@ -196,7 +295,7 @@ void Settings::setBool(const std::string& key, bool value) {
     }
     ensureLoaded();
     values_[key] = value;
-    save();
+    save(key, value);
     if (listener_) listener_(key, value);
 }
 
@@ -220,27 +319,23 @@ void Settings::load() const {
     if (path.empty()) return;
 
     std::string problem;
-    const std::optional<std::string> text = readFile(path, problem);
-    if (!text) return;  // first start
-    if (problem.empty()) {
-        if (auto values = parse(*text, problem)) {
-            values_ = std::move(*values);
-            return;
-        }
+    if (auto values = readValues(path, problem)) {
+        values_ = std::move(*values);
+        return;
     }
-    // Kept under a new name so the next save cannot destroy what someone may want to look at.
-    std::string asideProblem;
-    const std::string aside = moveAside(path, asideProblem);
-    if (!aside.empty()) {
-        log("settings: %s unreadable (%s); using defaults, kept as %s", path.c_str(), problem.c_str(),
-            aside.c_str());
-    } else {
-        log("settings: %s unreadable (%s); using defaults, could not move it aside (%s)", path.c_str(),
-            problem.c_str(), asideProblem.c_str());
+    if (problem.empty()) return;  // first start
+    // Decide on a fresh read under the lock: another copy may have just saved a good file over
+    // the broken one, and that one must not be moved aside.
+    const FileLock lock(path + kLockSuffix);
+    problem.clear();
+    if (auto values = readValues(path, problem)) {
+        values_ = std::move(*values);
+    } else if (!problem.empty()) {
+        setAside(path, problem, "using defaults");
     }
 }
 
-void Settings::save() const {
+void Settings::save(const std::string& key, bool value) {
     const std::string dir = directory();
     if (dir.empty()) {
         log("settings: no home directory; settings kept for this run only");
@@ -254,22 +349,37 @@ void Settings::save() const {
         return;
     }
 
-    std::string text = kHeader;
-    for (const auto& [key, value] : values_) text += key + "=" + (value ? "true" : "false") + "\n";
-
-    // Write a complete copy next to the file, make it durable, then swap it in with one
-    // rename: a crash at any point leaves either the old or the new file.
     const std::string path = filePath();
-    const std::string tmp = path + ".tmp";
-    unlink(tmp.c_str());  // a leftover from a crash; O_EXCL below refuses anything still there
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const FileLock lock(path + kLockSuffix);
+    if (!lock.held()) {
+        log("settings: cannot lock %s%s (%s); saving without it", path.c_str(), kLockSuffix,
+            lock.problem().c_str());
+    }
+    // Another copy of the program may have saved since this one read the file: keep its values.
+    std::string problem;
+    if (auto current = readValues(path, problem)) {
+        for (const auto& [k, v] : *current) values_[k] = v;
+        values_[key] = value;
+    } else if (!problem.empty()) {
+        setAside(path, problem, "saving this run's settings");
+    }
+    if (lock.held()) removeLeftovers(dir);
+
+    std::string text = kHeader;
+    for (const auto& [k, v] : values_) text += k + "=" + (v ? "true" : "false") + "\n";
+
+    // Write a complete copy of its own next to the file, make it durable, then swap it in with
+    // one rename: a crash at any point leaves either the old or the new file, and a reader
+    // never sees a file that is still being written.
+    std::string tmp = path + kTempSuffix + "-XXXXXX";
+    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         log("settings: cannot write %s (%s); settings kept for this run only", tmp.c_str(),
             errorText().c_str());
         return;
     }
-    bool ok = writeAll(fd, text) && fsync(fd) == 0;
-    std::string problem = ok ? "" : errorText();
+    bool ok = fchmod(fd, newFileMode()) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+    problem = ok ? "" : errorText();
     if (close(fd) != 0 && ok) {
         ok = false;
         problem = errorText();

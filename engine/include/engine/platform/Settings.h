@@ -1,7 +1,10 @@
 // Persistent on/off settings by key, kept in "settings.txt" (one `key=true|false` a line) in
 // the settings directory. Every change is saved at once and atomically: a crash leaves the old
-// or the new file, never a broken one. A file that cannot be read is moved aside (kept to be
-// looked at later) and its settings fall back to their defaults.
+// or the new file, never a broken one. Copies of the program running at once take turns
+// through a lock file beside it, and each save keeps what the others saved. Hand-edited files
+// may have spaces around '=', true/false in any case and a byte order mark; a file that cannot
+// be read is moved aside (kept to be looked at later) and its settings fall back to their
+// defaults.
 #pragma once
 
 #include <functional>
@@ -23,8 +26,8 @@ public:
 
     /// The stored value, or `defaultValue` for a key never written.
     bool getBool(const std::string& key, bool defaultValue) const;
-    /// Stores and saves the value; keys use only [A-Za-z0-9_.-]. A failed save keeps the value
-    /// for this run.
+    /// Stores and saves the value, together with what other copies saved meanwhile; keys use
+    /// only [A-Za-z0-9_.-]. A failed save keeps the value for this run.
     void setBool(const std::string& key, bool value);
     /// Reads the file again (as a restart would).
     void reload();
@@ -39,7 +42,7 @@ private:
     Settings() = default;
     void ensureLoaded() const;
     void load() const;
-    void save() const;
+    void save(const std::string& key, bool value);
     std::string filePath() const;
 
     std::string directory_;  // "" = the default place
