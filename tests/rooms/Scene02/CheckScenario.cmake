@@ -1,0 +1,23 @@
+# Reads the event log of the scenario run: every fruit was said and eaten, the globe turned
+# after each, and the back key led home. Without the room's pictures nothing can be hit, so the
+# check is skipped.
+file(READ ${EVENTS} events)
+if(events MATCHES "\"ev\":\"missing\",\"file\":\"(scene02/[^\"]*|common/go_[a-z]*)\\.png\"")
+  message("SKIP: the content pack has no ${CMAKE_MATCH_1}.png")
+  return()
+endif()
+foreach(fruit apple cherry lemon orange peach pear)
+  if(NOT events MATCHES "\"ev\":\"effect\",\"file\":\"sounds/scene02/voice_${fruit}\\.mp3\"")
+    message(FATAL_ERROR "the ${fruit} was never said")
+  endif()
+endforeach()
+foreach(sound burp earth_rotate)
+  string(REGEX MATCHALL "\"ev\":\"effect\",\"file\":\"sounds/scene02/${sound}\\.mp3\"" found "${events}")
+  list(LENGTH found count)
+  if(NOT count EQUAL 6)
+    message(FATAL_ERROR "sounds/scene02/${sound}.mp3 played ${count} times, not once for each of the six fruits")
+  endif()
+endforeach()
+if(NOT events MATCHES "\"ev\":\"scene\",\"name\":\"HomeScene\"")
+  message(FATAL_ERROR "the back key did not lead home")
+endif()
