@@ -325,7 +325,15 @@ void Scene06::onBellTapped() {
     bell->runAction(ring);
 }
 
-void Scene06::onNoteTapped() { note->runAction(Animate::create(noteAnimation)); }
+void Scene06::onNoteTapped() {
+    restNote();
+    note->runAction(Animate::create(noteAnimation));
+}
+
+void Scene06::restNote() {
+    // A dance that starts while another runs would remember a mid-dance picture to end on.
+    note->setTexture("scene06/note1.png");
+}
 
 // --- touches --------------------------------------------------------------------------------
 

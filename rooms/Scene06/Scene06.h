@@ -106,6 +106,8 @@ private:
     /// Adds the face every toy and the left end figure wear.
     static void addFace(engine::Sprite* body);
     engine::Sprite* toy(int index) const;
+    /// Puts the note back on its first picture, where every dance begins and ends.
+    void restNote();
     /// Stops the show for pausePlaying (`stop` false) and stopPlaying (`stop` true).
     void haltShow(bool stop);
     /// The beam pattern of `mode` (1..4) for top light `light` (0..3), repeated forever.

@@ -84,6 +84,7 @@ void Scene06::startPlaying() {
     deco->runAction(forever(decoAnimation));
     playingNote->runAction(FadeIn::create(0.2f));
     playingNote->runAction(forever(playingNoteAnimation));
+    restNote();
     note->runAction(forever(noteAnimation));
 }
 
