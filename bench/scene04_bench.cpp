@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -35,7 +36,6 @@
 #include "rooms/Scene04/Scene04.h"
 #include "shell/Random.h"
 #include "shell/ScreenRegistry.h"
-#include "BenchStats.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -48,7 +48,7 @@ constexpr double kBudgetMs = 1000.0 / 60;
 constexpr int kReveals = 8;
 constexpr int kFramesPerReveal = 110;  // within the 2 s dance, while the burst lives
 constexpr float kSpotlightSweep = 2.5f;
-constexpr int kPixelTolerance = 24;         // per channel
+constexpr int kPixelTolerance = 24;             // per channel
 constexpr double kDifferingShareLimit = 0.002;  // of the frame's pixels
 constexpr const char* kNames[8] = {"elephant", "bear", "lion", "monkey", "parrot", "seal", "pig", "horse"};
 
@@ -75,15 +75,21 @@ std::vector<Picture> circusPictures() {
     };
     const int curtainWidths[4] = {512, 400, 290, 190};
     for (int k = 0; k < 4; ++k) {
-        pictures.push_back({"scene04/curtain" + std::to_string(k + 2) + ".png", curtainWidths[k], 768,
+        pictures.push_back({"scene04/curtain" + std::to_string(k + 2) + ".png",
+                            curtainWidths[k],
+                            768,
                             {static_cast<Uint8>(150 + 20 * k), 20, 40, 255}});
     }
     for (int n = 1; n <= 8; ++n) {
         pictures.push_back({"scene04/animal_" + std::to_string(n) + ".png", 300, 300, {90, 90, 200, 255}});
-        pictures.push_back({"scene04/animal_shadow_" + std::to_string(n) + ".png", 300, 300, {30, 20, 50, 230}});
+        pictures.push_back(
+            {"scene04/animal_shadow_" + std::to_string(n) + ".png", 300, 300, {30, 20, 50, 230}});
         for (int k = 1; k <= 9; ++k) {
-            pictures.push_back({"scene04/animal" + std::to_string(n) + "_" + std::to_string(k) + ".png", 300, 300,
-                                {static_cast<Uint8>(20 * k), static_cast<Uint8>(25 * n), 160, 255}, true});
+            pictures.push_back({"scene04/animal" + std::to_string(n) + "_" + std::to_string(k) + ".png",
+                                300,
+                                300,
+                                {static_cast<Uint8>(20 * k), static_cast<Uint8>(25 * n), 160, 255},
+                                true});
         }
     }
     return pictures;
@@ -139,7 +145,8 @@ public:
 
     /// Takes up the reveal of `animal`: `sinceBang` s after the bang, the stage lights `sinceBuild`
     /// s after the room was built, with the burst's particles as they are now.
-    void start(int animal, double sinceBang, double sinceBuild, const ParticleSystem& burst, const Sweep& sweep) {
+    void start(int animal, double sinceBang, double sinceBuild, const ParticleSystem& burst,
+               const Sweep& sweep) {
         animal_ = animal;
         sinceBang_ = sinceBang;
         sinceBuild_ = sinceBuild;
@@ -180,8 +187,8 @@ public:
             SDL_RenderFillRect(renderer_, nullptr);
         }
         if (text_) {
-            const SDL_FRect dst{1004.0f - textWidth_, kHeight - 20.0f - textHeight_, static_cast<float>(textWidth_),
-                                static_cast<float>(textHeight_)};
+            const SDL_FRect dst{1004.0f - textWidth_, kHeight - 20.0f - textHeight_,
+                                static_cast<float>(textWidth_), static_cast<float>(textHeight_)};
             SDL_RenderCopyF(renderer_, text_, nullptr, &dst);
         }
         copy("scene04/curtain5.png", {0, 768}, {0, 1}, 255, SDL_FLIP_HORIZONTAL);
@@ -203,7 +210,8 @@ private:
     static Uint8 fade(Uint8 from, Uint8 to, double t) {
         if (t <= 0) return from;
         if (t >= 1) return to;
-        return static_cast<Uint8>(std::clamp(std::lround(from + (static_cast<float>(to) - from) * t), 0L, 255L));
+        return static_cast<Uint8>(
+            std::clamp(std::lround(from + (static_cast<float>(to) - from) * t), 0L, 255L));
     }
 
     SDL_Texture* texture(const std::string& path) {
@@ -270,8 +278,8 @@ private:
             for (int offset : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + offset);
         }
         if (quads > 0) {
-            SDL_RenderGeometry(renderer_, texture("common/pang1.png"), vertices_.data(), quads * 4, indices_.data(),
-                               quads * 6);
+            SDL_RenderGeometry(renderer_, texture("common/pang1.png"), vertices_.data(), quads * 4,
+                               indices_.data(), quads * 6);
         }
     }
 
@@ -318,7 +326,8 @@ T* childOf(const Node* parent, const std::string& file = "") {
         auto* node = dynamic_cast<T*>(child.get());
         if (!node) continue;
         if (file.empty()) return node;
-        if (auto* sprite = dynamic_cast<Sprite*>(child.get()); sprite && sprite->fileName() == file) return node;
+        if (auto* sprite = dynamic_cast<Sprite*>(child.get()); sprite && sprite->fileName() == file)
+            return node;
     }
     return nullptr;
 }
@@ -429,16 +438,18 @@ int main() {
             handMs.push_back(h);
             ratios.push_back(r / h);
             if (frame % 10 == 5) {
-                worstShare = std::max(worstShare, differingShare(renderer->offscreenSurface(), hand.surface()));
+                worstShare =
+                    std::max(worstShare, differingShare(renderer->offscreenSurface(), hand.surface()));
                 ++compared;
             }
         }
         if (worstShare > kDifferingShareLimit) {
             IMG_SavePNG(renderer->offscreenSurface(), "scene04-bench-room.png");
             IMG_SavePNG(hand.surface(), "scene04-bench-hand.png");
-            std::printf("scene04_bench: the two frames differ in %.2f %% of their pixels (limit %.1f %%); see "
-                        "scene04-bench-room.png and scene04-bench-hand.png\n",
-                        100 * worstShare, 100 * kDifferingShareLimit);
+            std::printf(
+                "scene04_bench: the two frames differ in %.2f %% of their pixels (limit %.1f %%); see "
+                "scene04-bench-room.png and scene04-bench-hand.png\n",
+                100 * worstShare, 100 * kDifferingShareLimit);
             return 1;
         }
         tap({1000, 384});  // the arrow: the next show
@@ -465,21 +476,26 @@ int main() {
                 step = summarise(stepMs);
     std::sort(ratios.begin(), ratios.end());
     const double ratioLow = ratios[ratios.size() / 10], ratioHigh = ratios[ratios.size() * 9 / 10];
-    std::printf("scene04_bench: %d reveals, %zu frames each timed, order alternating; bang burst (%zu particles "
-                "or more), dance, flash, arrow, stage lights and two sweeping spotlights\n",
-                kReveals, roomMs.size() / kReveals, fewestParticles);
-    std::printf("  baseline: a hand-written SDL software loop with its own clocks drawing the same pictures, text\n"
-                "            and particles (texture copies and one geometry call); same pixels in %d compared\n"
-                "            frames (at most %.3f %% of pixels off by more than %d per channel)\n",
-                compared, 100 * worstShare, kPixelTolerance);
-    std::printf("  room frame, step + drawing   median %.3f ms  mean %.3f ms\n", roomStats.median, roomStats.mean);
-    std::printf("  hand-written frame           median %.3f ms  mean %.3f ms\n", handStats.median, handStats.mean);
+    std::printf(
+        "scene04_bench: %d reveals, %zu frames each timed, order alternating; bang burst (%zu particles "
+        "or more), dance, flash, arrow, stage lights and two sweeping spotlights\n",
+        kReveals, roomMs.size() / kReveals, fewestParticles);
+    std::printf(
+        "  baseline: a hand-written SDL software loop with its own clocks drawing the same pictures, text\n"
+        "            and particles (texture copies and one geometry call); same pixels in %d compared\n"
+        "            frames (at most %.3f %% of pixels off by more than %d per channel)\n",
+        compared, 100 * worstShare, kPixelTolerance);
+    std::printf("  room frame, step + drawing   median %.3f ms  mean %.3f ms\n", roomStats.median,
+                roomStats.mean);
+    std::printf("  hand-written frame           median %.3f ms  mean %.3f ms\n", handStats.median,
+                handStats.mean);
     std::printf("  ratio room / hand-written    median %.2fx  (10th to 90th percentile %.2fx to %.2fx)\n",
                 ratio.median, ratioLow, ratioHigh);
     const double share = 100 * step.median / kBudgetMs;
-    std::printf("  room step alone (no drawing) median %.3f ms  mean %.3f ms = %.2f %% of the 16.7 ms budget "
-                "(goal < 2 %%: %s)\n",
-                step.median, step.mean, share, share < 2 ? "met" : "missed");
+    std::printf(
+        "  room step alone (no drawing) median %.3f ms  mean %.3f ms = %.2f %% of the 16.7 ms budget "
+        "(goal < 2 %%: %s)\n",
+        step.median, step.mean, share, share < 2 ? "met" : "missed");
 
     director.setRenderer(nullptr);
     director.reset();

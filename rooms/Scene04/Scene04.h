@@ -71,7 +71,7 @@ public:
     /// No questions set up yet.
     void initGameCount() { quizCount = 0; }
 
-    /// The curtain's state, for tests and dumps.
+    /// The curtain's state (tests watch it).
     CurtainState curtainState() const { return curtain; }
     bool isQuizMode() const { return quizMode; }
     /// The animal (1 to 8) of the current show.

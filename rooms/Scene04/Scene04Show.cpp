@@ -24,8 +24,8 @@ constexpr float kCurtainStepSeconds = 0.1f;
 constexpr float kSweepLegSeconds = 2;
 constexpr const char* kNextCurtainTimer = "nextCurtainAnimation";
 
-constexpr const char* kAnimalNames[kAnimalCount] = {"elephant", "bear", "lion",  "monkey",
-                                                     "parrot",   "seal", "pig",   "horse"};
+constexpr const char* kAnimalNames[kAnimalCount] = {"elephant", "bear", "lion", "monkey",
+                                                    "parrot",   "seal", "pig",  "horse"};
 
 }  // namespace
 
@@ -87,15 +87,16 @@ void Scene04::beginSpotlightAnimation() {
 void Scene04::moveSpotlight(Node* spotlight) {
     spotlight->setTag(spotlight->getTag() + 1);
     if (spotlight->getTag() == 1) {
-        const Vec2 target = VisibleRect::isLeftHalf(spotlight->getPosition()) ? VisibleRect::randomPointRightHalf()
-                                                                              : VisibleRect::randomPointLeftHalf();
+        const Vec2 target = VisibleRect::isLeftHalf(spotlight->getPosition())
+                                ? VisibleRect::randomPointRightHalf()
+                                : VisibleRect::randomPointLeftHalf();
         spotlight->runAction(Sequence::create(
             {MoveTo::create(kSweepLegSeconds, target), CallFuncN::create(this, &Scene04::moveSpotlight)}));
         return;
     }
-    spotlight->runAction(Sequence::create({MoveTo::create(kSweepLegSeconds, VisibleRect::center()),
-                                           DelayTime::create(0.5f),
-                                           CallFuncN::create(this, &Scene04::afterSpotlitFinished)}));
+    spotlight->runAction(
+        Sequence::create({MoveTo::create(kSweepLegSeconds, VisibleRect::center()), DelayTime::create(0.5f),
+                          CallFuncN::create(this, &Scene04::afterSpotlitFinished)}));
 
     // The first spotlight to arrive makes the shadow; the curtain can open 2 s later.
     if (!quizMode && !shadowSprite) {

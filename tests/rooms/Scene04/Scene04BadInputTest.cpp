@@ -60,7 +60,8 @@ TEST_F(Scene04Test, OnlyTheEndOfATouchCountsAndOneFingerOfManyActs) {
     seconds(1.05);
 
     // Two fingers lifted together, on the animal and on the quiz button: one answer only.
-    for (int finger : {1, 2}) Director::instance().queueTouchInDesign(TouchPhase::Began, finger, kAnimalPoint);
+    for (int finger : {1, 2})
+        Director::instance().queueTouchInDesign(TouchPhase::Began, finger, kAnimalPoint);
     frames(1);
     Director::instance().queueTouchInDesign(TouchPhase::Ended, 1, kAnimalPoint);
     Director::instance().queueTouchInDesign(TouchPhase::Ended, 2, kQuizButtonPoint);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ inline std::vector<TestPicture> circusPictures() {
     for (int n = 1; n <= 8; ++n) {
         pictures.push_back({numbered("scene04/animal_%d.png", n), 300, 300});
         pictures.push_back({numbered("scene04/animal_shadow_%d.png", n), 300, 300});
-        for (int k = 1; k <= 9; ++k) pictures.push_back({numbered("scene04/animal%d_%d.png", n, k), 300, 300});
+        for (int k = 1; k <= 9; ++k)
+            pictures.push_back({numbered("scene04/animal%d_%d.png", n, k), 300, 300});
     }
     return pictures;
 }
@@ -117,7 +119,8 @@ protected:
     engine::Sprite* shownAnimal() const {
         for (const auto& child : room->getChildren()) {
             auto* s = dynamic_cast<engine::Sprite*>(child.get());
-            if (s && s->getScale() == 1 && s->getZOrder() == 10 && s->fileName().starts_with("scene04/animal"))
+            if (s && s->getScale() == 1 && s->getZOrder() == 10 &&
+                s->fileName().starts_with("scene04/animal"))
                 return s;
         }
         return nullptr;

@@ -215,7 +215,8 @@ TEST_F(Scene04QuizTest, ReturningFromTheQuizOpensOnTheNewNameNotTheLastOne) {
     tap(kStagePoint);
     // Through the opening the label shows nothing; the reveal names the new animal.
     while (room->curtainState() == Scene04::kOpening) {
-        EXPECT_TRUE(nameLabel()->getString().empty() || nameLabel()->getOpacity() == 0) << nameLabel()->getString();
+        EXPECT_TRUE(nameLabel()->getString().empty() || nameLabel()->getOpacity() == 0)
+            << nameLabel()->getString();
         frames(1);
     }
     EXPECT_EQ(nameLabel()->getString(), kNames[room->currentAnimalNumber() - 1]);

@@ -90,7 +90,8 @@ TEST_F(Scene04Test, StageStartsClosedSilentAndUntouchableWithTheRestOfItsLayout)
     ASSERT_EQ(spotlights.size(), 2u);
     const auto& children = room->getChildren();
     const auto indexOf = [&](const Node* n) {
-        return std::find_if(children.begin(), children.end(), [n](const Ptr<Node>& c) { return c.get() == n; }) -
+        return std::find_if(children.begin(), children.end(),
+                            [n](const Ptr<Node>& c) { return c.get() == n; }) -
                children.begin();
     };
     for (Sprite* spotlight : spotlights) {
@@ -188,7 +189,8 @@ TEST_F(Scene04Test, ShowSweepsToTheShadowAndATapOpensTheCurtainInFourSteps) {
     const auto shownFrame = [this](int side) {
         int best = -1, bestOpacity = 0;
         for (int k = 2; k <= 5; ++k) {
-            const int opacity = all(numbered("scene04/curtain%d.png", k))[static_cast<size_t>(side)]->getOpacity();
+            const int opacity =
+                all(numbered("scene04/curtain%d.png", k))[static_cast<size_t>(side)]->getOpacity();
             if (opacity > bestOpacity) best = k - 2, bestOpacity = opacity;
         }
         return best;
