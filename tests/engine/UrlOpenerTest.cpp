@@ -40,6 +40,13 @@ protected:
     std::vector<std::string> logLines;
 };
 
+/// "https://example.org/aaa…" of exactly `bytes` bytes.
+std::string urlOfSize(size_t bytes) {
+    std::string url = "https://example.org/";
+    url.resize(bytes, 'a');
+    return url;
+}
+
 struct UrlCase {
     const char* name;
     std::string url;
@@ -61,6 +68,7 @@ TEST_P(UrlOpenerCheck, PassesOnlyPlainWebAddresses) {
         ASSERT_EQ(logLines.size(), 1u);
         EXPECT_EQ(logLines[0].rfind("refused to open URL: ", 0), 0u) << logLines[0];
         EXPECT_EQ(logLines[0].find_first_of("\n\r"), std::string::npos);
+        EXPECT_LT(logLines[0].size(), 200u) << "however long the URL";
     }
 }
 
@@ -73,17 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"Ftp", "ftp://example.com/file", false},
                       UrlCase{"File", "file:///etc/passwd", false},
                       UrlCase{"Javascript", "javascript:alert(1)", false},
-                      UrlCase{"NoSlashes", "http:example.com", false},
-                      UrlCase{"NoHost", "http://", false},
+                      UrlCase{"NoSlashes", "http:example.com", false}, UrlCase{"NoHost", "http://", false},
                       UrlCase{"NoHostButPath", "http:///etc/passwd", false},
-                      UrlCase{"OnlyPort", "http://:80/", false},
-                      UrlCase{"OnlyUser", "http://user@/", false},
-                      UrlCase{"Space", "http://a b", false},
-                      UrlCase{"OptionFirst", "-x http://a", false},
+                      UrlCase{"OnlyPort", "http://:80/", false}, UrlCase{"OnlyUser", "http://user@/", false},
+                      UrlCase{"Space", "http://a b", false}, UrlCase{"OptionFirst", "-x http://a", false},
                       UrlCase{"Newline", "http://example.com/\nrm -rf", false},
                       UrlCase{"Tab", "http://example.com/\tx", false},
-                      UrlCase{"NonAscii", "http://ex\xc3\xa4mple.com", false},
-                      UrlCase{"Empty", "", false}),
+                      UrlCase{"NonAscii", "http://ex\xc3\xa4mple.com", false}, UrlCase{"Empty", "", false},
+                      UrlCase{"LongestAllowed", urlOfSize(kMaxUrlBytes), true},
+                      UrlCase{"OneByteTooLong", urlOfSize(kMaxUrlBytes + 1), false},
+                      UrlCase{"LongerThanAnArgumentMayBe", urlOfSize(200 * 1024), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UrlOpenerTest, NullOpenerRestoresRecording) {
@@ -166,11 +173,28 @@ TEST_F(UrlOpenerXdgTest, UrlArrivesAsOneLiteralArgumentAndTheChildIsReaped) {
     EXPECT_TRUE(childProcesses().empty());
 }
 
-TEST_F(UrlOpenerXdgTest, MissingProgramLogsOneLine) {
-    XdgUrlOpener opener("playroom-no-such-program");
-    opener.open("http://example.com");
-    ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_NE(logLines[0].find("playroom-no-such-program"), std::string::npos);
+TEST_F(UrlOpenerXdgTest, AStartThatFailsIsReportedWithOneLogLine) {
+    struct Case {
+        const char* what;
+        std::string program;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"missing program", "playroom-no-such-program", "http://example.com"},
+        {"argument too long to pass", "xdg-open", urlOfSize(200 * 1024)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        XdgUrlOpener opener(c.program);
+        EXPECT_FALSE(opener.open(c.url));
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(c.program), std::string::npos) << logLines[0];
+    }
+    EXPECT_FALSE(fs::exists(dir / "args")) << "the fake xdg-open never ran";
+
+    setUrlOpener(std::make_unique<XdgUrlOpener>("playroom-no-such-program"));
+    EXPECT_FALSE(openUrl("http://example.com")) << "openUrl reports what the opener reports";
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void reapWhenDone(pid_t pid) {
 
 XdgUrlOpener::XdgUrlOpener(std::string program) : program_(std::move(program)) {}
 
-void XdgUrlOpener::open(const std::string& url) {
+bool XdgUrlOpener::open(const std::string& url) {
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The child must not inherit signals the app blocks or ignores.
@@ -87,9 +87,10 @@ void XdgUrlOpener::open(const std::string& url) {
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         log("url opener: cannot start %s (%s)", program_.c_str(), std::strerror(rc));
-        return;
+        return false;
     }
     reapWhenDone(pid);
+    return true;
 }
 
 bool isOpenableUrl(const std::string& url) {
@@ -115,13 +116,19 @@ bool isOpenableUrl(const std::string& url) {
 }
 
 bool openUrl(const std::string& url) {
+    if (url.size() > kMaxUrlBytes) {
+        // Only its start: a URL this long would flood the log, and is no link we made.
+        log("refused to open URL: %zu bytes, more than %zu: %s...", url.size(), kMaxUrlBytes,
+            escaped(url.substr(0, 64)).c_str());
+        return false;
+    }
     if (!isOpenableUrl(url)) {
         log("refused to open URL: %s", escaped(url).c_str());
         return false;
     }
-    currentOpener()->open(url);
+    const bool shown = currentOpener()->open(url);
     if (openListener()) openListener()(url);
-    return true;
+    return shown;
 }
 
 void setUrlOpener(std::unique_ptr<UrlOpener> opener) {

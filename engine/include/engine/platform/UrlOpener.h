@@ -1,8 +1,9 @@
-// Opening web pages in the user's browser. openUrl() passes only plain http(s) addresses on to
-// the process-wide opener; the default opener only records, so tests and headless runs never
-// start a browser. The desktop program installs an XdgUrlOpener.
+// Opening web pages in the user's browser. openUrl() passes only plain http(s) addresses of
+// at most kMaxUrlBytes on to the process-wide opener; the default opener only records, so tests and headless
+// runs never start a browser. The desktop program installs an XdgUrlOpener.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,11 +11,14 @@
 
 namespace engine {
 
+/// Longest URL openUrl passes on, in bytes; store and web links are far shorter.
+constexpr size_t kMaxUrlBytes = 2048;
+
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    /// Shows `url` (already checked by openUrl) to the user.
-    virtual void open(const std::string& url) = 0;
+    /// Shows `url` (already checked by openUrl) to the user; false (logged) when it cannot.
+    virtual bool open(const std::string& url) = 0;
 };
 
 /// Starts `xdg-open URL` without a shell and without waiting for it.
@@ -23,7 +27,8 @@ public:
     /// `program` is looked up on PATH.
     explicit XdgUrlOpener(std::string program = "xdg-open");
     /// Spawns the program with the URL as its only argument; a thread reaps it when it ends.
-    void open(const std::string& url) override;
+    /// False when it could not be started.
+    bool open(const std::string& url) override;
 
 private:
     std::string program_;
@@ -33,7 +38,10 @@ private:
 class RecordingUrlOpener : public UrlOpener {
 public:
     /// Appends `url` to urls().
-    void open(const std::string& url) override { urls_.push_back(url); }
+    bool open(const std::string& url) override {
+        urls_.push_back(url);
+        return true;
+    }
     /// Every URL given, oldest first.
     const std::vector<std::string>& urls() const { return urls_; }
 
@@ -44,8 +52,8 @@ private:
 /// True for "http://host..." or "https://host..." (scheme in any case) made only of printable
 /// ASCII without spaces.
 bool isOpenableUrl(const std::string& url);
-/// Passes an openable `url` to the opener and the listener; refuses others with a log line.
-/// Returns whether it was passed on.
+/// Passes an openable `url` of at most kMaxUrlBytes to the opener and the listener; refuses
+/// others with a log line. Returns whether the opener showed it.
 bool openUrl(const std::string& url);
 /// Replaces the process-wide opener; null restores a fresh RecordingUrlOpener.
 void setUrlOpener(std::unique_ptr<UrlOpener> opener);
