@@ -172,7 +172,8 @@ public:
                 skyColour_ = sky->getColor();
                 continue;
             }
-            if (dynamic_cast<const PhysicsSprite*>(child.get()) || dynamic_cast<const ParticleSystem*>(child.get()))
+            if (dynamic_cast<const PhysicsSprite*>(child.get()) ||
+                dynamic_cast<const ParticleSystem*>(child.get()))
                 continue;
             gather(child);
         }
@@ -198,7 +199,9 @@ public:
         const float w = std::hypot(c1.x - c0.x, c1.y - c0.y), h = std::hypot(c3.x - c0.x, c3.y - c0.y);
         const double angle = std::atan2(c1.y - c0.y, c1.x - c0.x) * 180 / std::numbers::pi;
         const Color3B c = sprite->getColor();
-        return {texture(sprite->fileName()), {centre.x - w / 2, centre.y - h / 2, w, h}, angle,
+        return {texture(sprite->fileName()),
+                {centre.x - w / 2, centre.y - h / 2, w, h},
+                angle,
                 {c.r, c.g, c.b, sprite->getOpacity()}};
     }
     void drawQuad(const Quad& q) {
@@ -297,8 +300,8 @@ public:
             vertices_.push_back({{cx - half, cy - half}, c, {0, 0}});
             for (int offset : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + offset);
         }
-        SDL_RenderGeometry(renderer, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
     }
     size_t size() const { return flakes_.size(); }
 
@@ -359,8 +362,8 @@ public:
             const SDL_FRect rect{p.x * kPtm - leaf.w / 2, kHeight - p.y * kPtm - leaf.h / 2, leaf.w, leaf.h};
             SDL_SetTextureColorMod(leaf.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(leaf.texture, 255);
-            SDL_RenderCopyExF(renderer, leaf.texture, nullptr, &rect, -leaf.body->GetAngle() * 180 / std::numbers::pi,
-                              nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(renderer, leaf.texture, nullptr, &rect,
+                              -leaf.body->GetAngle() * 180 / std::numbers::pi, nullptr, SDL_FLIP_NONE);
         }
     }
 
@@ -433,17 +436,18 @@ Timing timeAlternating(RoomFrame roomFrame, BaselineFrame baselineFrame) {
             baseMs.push_back(b);
         }
     }
-    return {summarise(roomMs), summarise(baseMs), percentile(roomMs, 0.1), percentile(roomMs, 0.9),
-            percentile(baseMs, 0.1), percentile(baseMs, 0.9)};
+    return {summarise(roomMs),       summarise(baseMs),       percentile(roomMs, 0.1),
+            percentile(roomMs, 0.9), percentile(baseMs, 0.1), percentile(baseMs, 0.9)};
 }
 
 void reportLine(const char* what, const Timing& t) {
     const double share = 100 * t.room.median / kBudgetMs;
-    std::printf("  %s\n    room      median %.3f ms (p10 %.3f, p90 %.3f), mean %.3f ms = %.2f %% of the 16.7 ms "
-                "budget (goal < 5 %%: %s)\n",
-                what, t.room.median, t.roomP10, t.roomP90, t.room.mean, share, share < 5 ? "met" : "missed");
-    std::printf("    baseline  median %.3f ms (p10 %.3f, p90 %.3f), mean %.3f ms\n", t.baseline.median, t.baseP10,
-                t.baseP90, t.baseline.mean);
+    std::printf(
+        "  %s\n    room      median %.3f ms (p10 %.3f, p90 %.3f), mean %.3f ms = %.2f %% of the 16.7 ms "
+        "budget (goal < 5 %%: %s)\n",
+        what, t.room.median, t.roomP10, t.roomP90, t.room.mean, share, share < 5 ? "met" : "missed");
+    std::printf("    baseline  median %.3f ms (p10 %.3f, p90 %.3f), mean %.3f ms\n", t.baseline.median,
+                t.baseP10, t.baseP90, t.baseline.mean);
     std::printf("    room / baseline: %.2fx (median), %.2fx (mean)\n", t.room.median / t.baseline.median,
                 t.room.mean / t.baseline.mean);
 }
@@ -505,7 +509,8 @@ int main() {
         baseline.drawScenery();
         same.draw(sdl);
         const double share = differingShare(roomPixels, framePixels(*renderer));
-        std::printf("scene07_bench: fall frame, room against baseline: %.3f %% of pixels differ\n", 100 * share);
+        std::printf("scene07_bench: fall frame, room against baseline: %.3f %% of pixels differ\n",
+                    100 * share);
         if (share > kDifferingShareLimit) {
             std::printf("scene07_bench: the baseline does not draw the fall frame the room draws\n");
             status = 1;
@@ -531,9 +536,10 @@ int main() {
             std::printf("scene07_bench: the leaves fell apart while measuring\n");
             return 1;
         }
-        report("scene07_bench: fall, 15 leaves falling and pushed", step, drawn,
-               "raw Box2D world of the same 15 sensor bodies stepped and pushed, scenery and leaves drawn with "
-               "SDL_RenderCopyEx");
+        report(
+            "scene07_bench: fall, 15 leaves falling and pushed", step, drawn,
+            "raw Box2D world of the same 15 sensor bodies stepped and pushed, scenery and leaves drawn with "
+            "SDL_RenderCopyEx");
     }
 
     // Winter: straight on from fall, settled after Santa's arrival, both emitters full.
@@ -562,7 +568,8 @@ int main() {
         first.draw(sdl);
         second.draw(sdl);
         const double share = differingShare(roomPixels, framePixels(*renderer));
-        std::printf("scene07_bench: winter frame, room against baseline: %.3f %% of pixels differ\n", 100 * share);
+        std::printf("scene07_bench: winter frame, room against baseline: %.3f %% of pixels differ\n",
+                    100 * share);
         if (share > kDifferingShareLimit) {
             std::printf("scene07_bench: the baseline does not draw the winter frame the room draws\n");
             status = 1;
@@ -573,23 +580,24 @@ int main() {
                                                 second.step(kDt);
                                             });
         const Timing drawn = timeAlternating([] { tick(true); },
-                                         [&] {
-                                             first.step(kDt);
-                                             second.step(kDt);
-                                             baseline.drawScenery();
-                                             first.draw(sdl);
-                                             second.draw(sdl);
-                                         });
+                                             [&] {
+                                                 first.step(kDt);
+                                                 second.step(kDt);
+                                                 baseline.drawScenery();
+                                                 first.draw(sdl);
+                                                 second.draw(sdl);
+                                             });
         // Flakes die after the frame's emission, so a full emitter is a few short between frames.
         if (full() < 1380 || first.size() + second.size() < 1380) {
             std::printf("scene07_bench: the snow thinned out while measuring (%d, %zu)\n", full(),
                         first.size() + second.size());
             return 1;
         }
-        std::printf("scene07_bench: %d snow particles in the room, %zu in the baseline after measuring\n", full(),
-                    first.size() + second.size());
+        std::printf("scene07_bench: %d snow particles in the room, %zu in the baseline after measuring\n",
+                    full(), first.size() + second.size());
         report("scene07_bench: winter, both snow emitters full (1400 particles)", step, drawn,
-               "plain particle arrays with the same rules, scenery drawn with SDL_RenderCopyEx and the snow with "
+               "plain particle arrays with the same rules, scenery drawn with SDL_RenderCopyEx and the snow "
+               "with "
                "one SDL_RenderGeometry per emitter");
     }
 

@@ -110,9 +110,9 @@ void Scene07::setSeason(int season) {
     const float from = std::fmod(std::fmod(seasonDial->getRotation(), 360.0f) + 360.0f, 360.0f);
     const float turn = std::fmod(target - from + 360.0f, 360.0f);
     seasonDial->setRotation(from);
-    Ptr<Action> dialTurn = Sequence::create(
-        {RotateBy::create(DURATION_SEASON_CHAGNE, turn),
-         CallFuncN::create([target](Node* dial) { dial->setRotation(target); })});
+    Ptr<Action> dialTurn =
+        Sequence::create({RotateBy::create(DURATION_SEASON_CHAGNE, turn),
+                          CallFuncN::create([target](Node* dial) { dial->setRotation(target); })});
     dialTurn->setTag(kDialTurnTag);
     seasonDial->runAction(dialTurn);
 
@@ -126,11 +126,20 @@ void Scene07::setSeason(int season) {
     sky->runAction(TintTo::create(DURATION_SEASON_CHAGNE, bgColorForSeason[season]));
 
     switch (previousSeason) {
-        case kSpring: removeSpring(); break;
-        case kSummer: removeSummer(); break;
-        case kFall: removeFall(); break;
-        case kWinter: removeWinter(); break;
-        default: break;
+        case kSpring:
+            removeSpring();
+            break;
+        case kSummer:
+            removeSummer();
+            break;
+        case kFall:
+            removeFall();
+            break;
+        case kWinter:
+            removeWinter();
+            break;
+        default:
+            break;
     }
     scheduleOnce([this](float) { afterGlobeChanged(); }, DURATION_SEASON_CHAGNE, "afterGlobeChanged");
     scheduleUpdate();
@@ -138,11 +147,20 @@ void Scene07::setSeason(int season) {
 
 void Scene07::afterGlobeChanged() {
     switch (currentSeason) {
-        case kSpring: startSpring(); break;
-        case kSummer: startSummer(); break;
-        case kFall: startFall(); break;
-        case kWinter: startWinter(); break;
-        default: break;
+        case kSpring:
+            startSpring();
+            break;
+        case kSummer:
+            startSummer();
+            break;
+        case kFall:
+            startFall();
+            break;
+        case kWinter:
+            startWinter();
+            break;
+        default:
+            break;
     }
 }
 
@@ -154,7 +172,8 @@ void Scene07::fadeAway(Node* node) {
     // start) belong to the season that is over.
     node->stopAllActions();
     for (const Ptr<Node>& child : node->getChildren()) child->stopAllActions();
-    node->runAction(Sequence::create({FadeOut::create(DURATION_SEASON_CHAGNE * 0.5f), RemoveAction::create()}));
+    node->runAction(
+        Sequence::create({FadeOut::create(DURATION_SEASON_CHAGNE * 0.5f), RemoveAction::create()}));
 }
 
 template <class T>
@@ -212,10 +231,19 @@ void Scene07::touchesEnded(const TouchSet& touches) {
     const Vec2 point = touches.front().location;
     if (seasonDial->boundingBox().containsPoint(point)) setSeason((currentSeason + 1) % 4);
     switch (currentSeason) {
-        case kSpring: routeSpringTap(point); break;
-        case kSummer: routeSummerTap(point); break;
-        case kFall: routeFallTap(point); break;
-        case kWinter: routeWinterTap(point); break;
-        default: break;
+        case kSpring:
+            routeSpringTap(point);
+            break;
+        case kSummer:
+            routeSummerTap(point);
+            break;
+        case kFall:
+            routeFallTap(point);
+            break;
+        case kWinter:
+            routeWinterTap(point);
+            break;
+        default:
+            break;
     }
 }

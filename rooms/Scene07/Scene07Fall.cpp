@@ -58,17 +58,17 @@ void Scene07::startFall() {
     addChild(green, 25);
     sceneryList->push_back(green);
     greenTree = green;
-    green->runAction(Sequence::create({DelayTime::create(0.2f), SoundAction::create("scene07/3_tree_grow.mp3", false),
-                                       MoveTo::create(1.2f, treeSpot), DelayTime::create(1),
-                                       FadeOut::create(0.3f)}));
+    green->runAction(
+        Sequence::create({DelayTime::create(0.2f), SoundAction::create("scene07/3_tree_grow.mp3", false),
+                          MoveTo::create(1.2f, treeSpot), DelayTime::create(1), FadeOut::create(0.3f)}));
     Ptr<Sprite> red = Sprite::create("scene07/3_tree_red.png");
     red->setPosition(treeSpot - Vec2(0, treeHeight));
     red->setAnchorPoint({0.5f, 0});
     red->setOpacity(0);
     addChild(red, 25);
     sceneryList->push_back(red);
-    red->runAction(Sequence::create(
-        {DelayTime::create(0.2f), MoveTo::create(0.2f, treeSpot), DelayTime::create(1), FadeIn::create(1.2f)}));
+    red->runAction(Sequence::create({DelayTime::create(0.2f), MoveTo::create(0.2f, treeSpot),
+                                     DelayTime::create(1), FadeIn::create(1.2f)}));
 
     Ptr<Sprite> squirrelSprite = Sprite::create("scene07/3_squirrel1.png");
     squirrelSprite->setPosition(VisibleRect::bottom() + Vec2(154, 276));
@@ -77,8 +77,9 @@ void Scene07::startFall() {
     squirrelSprite->setOpacity(0);
     sceneryList->push_back(squirrelSprite);
     squirrel = squirrelSprite;
-    squirrel->runAction(Sequence::create(
-        {DelayTime::create(4.2f), SoundAction::create("scene07/3_voice_2.mp3", false), FadeIn::create(0.2f)}));
+    squirrel->runAction(
+        Sequence::create({DelayTime::create(4.2f), SoundAction::create("scene07/3_voice_2.mp3", false),
+                          FadeIn::create(0.2f)}));
     squirrel->runAction(
         Sequence::create({DelayTime::create(8.2f), CallFunc::create(this, &Scene07::generateFallingLeaves)}));
 
@@ -94,11 +95,12 @@ void Scene07::startFall() {
     small->setOpacity(0);
     small->setPosition(GlobalManager::sharedInstance()->getNodeCenterInNode(pumpkin));
     pumpkin->addChild(small, 1);
-    small->runAction(Sequence::create({DelayTime::create(10.2f), SoundAction::create("scene07/3_voice_3.mp3", false),
-                                       FadeIn::create(0.2f), ScaleTo::create(1, 1.6f), DelayTime::create(1.4f),
-                                       FadeOut::create(0.1f), RemoveAction::create()}));
-    pumpkin->runAction(Sequence::create(
-        {DelayTime::create(12.8f), SoundAction::create("scene07/3_voice_4.mp3", false), FadeIn::create(0.2f)}));
+    small->runAction(Sequence::create(
+        {DelayTime::create(10.2f), SoundAction::create("scene07/3_voice_3.mp3", false), FadeIn::create(0.2f),
+         ScaleTo::create(1, 1.6f), DelayTime::create(1.4f), FadeOut::create(0.1f), RemoveAction::create()}));
+    pumpkin->runAction(
+        Sequence::create({DelayTime::create(12.8f), SoundAction::create("scene07/3_voice_4.mp3", false),
+                          FadeIn::create(0.2f)}));
 
     scheduleOnce([this](float) { movePumpkin(); }, 13.2f, "movePumpkin");
     setMusicLevel(1.0f);
@@ -110,7 +112,8 @@ void Scene07::generateFallingLeaves() {
     for (int made = 0;; ++made) {
         const int bound = 7 + randomBelow(8);
         if (made > bound) break;
-        Ptr<PhysicsSprite> leaf = PhysicsSprite::create(formatText("scene07/3_red%d.png", 1 + randomBelow(2)));
+        Ptr<PhysicsSprite> leaf =
+            PhysicsSprite::create(formatText("scene07/3_red%d.png", 1 + randomBelow(2)));
         const float dx = 400 * randomFraction() - 200;
         const float dy = -100 * randomFraction() - 100;
         const Vec2 start = VisibleRect::top() + Vec2(dx, dy);
@@ -148,8 +151,8 @@ void Scene07::movePumpkin() {
     AudioEngine::instance().playEffect("sounds/scene07/3_pumpkin.mp3", false);
     pumpkin->setTag(kBusyTag);
 
-    const BezierConfig across{VisibleRect::rightTop() + Vec2(-60, -60), VisibleRect::leftTop() + Vec2(60, -60),
-                              VisibleRect::left() + Vec2(60, 0)};
+    const BezierConfig across{VisibleRect::rightTop() + Vec2(-60, -60),
+                              VisibleRect::leftTop() + Vec2(60, -60), VisibleRect::left() + Vec2(60, 0)};
     const BezierConfig back{VisibleRect::leftBottom(), VisibleRect::bottom(), pumpkinHome()};
 
     Ptr<Animation> changed = Animation::create({"scene07/3_pumpkin_change.png"}, 0.1f, 60);
@@ -158,10 +161,10 @@ void Scene07::movePumpkin() {
     face->setTag(kPumpkinFaceTag);
     pumpkin->runAction(face);
 
-    Ptr<Action> ride = Sequence::create({BezierTo::create(kRideLegSeconds, across),
-                                         BezierTo::create(kRideLegSeconds, back),
-                                         BezierTo::create(kRideLegSeconds, across),
-                                         BezierTo::create(kRideLegSeconds, back), SetTagAction::create(kRideDoneTag)});
+    Ptr<Action> ride =
+        Sequence::create({BezierTo::create(kRideLegSeconds, across), BezierTo::create(kRideLegSeconds, back),
+                          BezierTo::create(kRideLegSeconds, across), BezierTo::create(kRideLegSeconds, back),
+                          SetTagAction::create(kRideDoneTag)});
     ride->setTag(kPumpkinRideTag);
     pumpkin->runAction(ride);
 
@@ -169,7 +172,8 @@ void Scene07::movePumpkin() {
     glow->setPosition(GlobalManager::sharedInstance()->getNodeCenterInNode(pumpkin));
     pumpkin->addChild(glow, 1, kPumpkinGlowTag);
     glow->setScale(4);
-    glow->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.2f, 4.2f), ScaleTo::create(0.2f, 4.6f)})));
+    glow->runAction(
+        RepeatForever::create(Sequence::create({ScaleTo::create(0.2f, 4.2f), ScaleTo::create(0.2f, 4.6f)})));
     glow->runAction(Sequence::create({DelayTime::create(6.1f), RemoveAction::create()}));
 }
 

@@ -54,24 +54,26 @@ void Scene07::startSpring() {
 Ptr<FiniteTimeAction> Scene07::getSproutSequence(int slot, bool first, Sprite* sprout) {
     const Vec2 target = sproutTarget(slot);
     const Vec2 underground = target - Vec2(0, sprout->getContentSize().height);
-    Ptr<Spawn> grow = Spawn::create({MoveTo::create(0.5f, target), RotateTo::create(0.5f, sproutAngle(slot))});
+    Ptr<Spawn> grow =
+        Spawn::create({MoveTo::create(0.5f, target), RotateTo::create(0.5f, sproutAngle(slot))});
     if (first) {
         sprout->setRotation(0);
         sprout->setPosition(underground);
         return Sequence::create({DelayTime::create(0.5f * static_cast<float>(slot)),
                                  SoundAction::create("sounds/scene07/1_sprout.mp3", false), grow});
     }
-    return Sequence::create({FadeOut::create(0.2f), RotateTo::create(0.01f, 0), MoveTo::create(0.01f, underground),
-                             SoundAction::create("sounds/scene07/1_sprout.mp3", false), FadeIn::create(0.01f), grow,
-                             SetTagAction::create(0)});
+    return Sequence::create({FadeOut::create(0.2f), RotateTo::create(0.01f, 0),
+                             MoveTo::create(0.01f, underground),
+                             SoundAction::create("sounds/scene07/1_sprout.mp3", false), FadeIn::create(0.01f),
+                             grow, SetTagAction::create(0)});
 }
 
 void Scene07::afterSprout() {
     Ptr<Sprite> flower = Sprite::create("scene07/1_flower.png");
     flower->setPosition(VisibleRect::bottom() + Vec2(0, -flower->getContentSize().height));
     flower->setAnchorPoint({0.5f, 0});
-    flower->runAction(Sequence::create(
-        {SoundAction::create("sounds/scene07/1_grown.mp3", false), MoveTo::create(2, VisibleRect::bottom())}));
+    flower->runAction(Sequence::create({SoundAction::create("sounds/scene07/1_grown.mp3", false),
+                                        MoveTo::create(2, VisibleRect::bottom())}));
     addChild(flower, 5);
     sceneryList->push_back(flower);
     AudioEngine::instance().playEffect(formatText("sounds/scene07/%d_voice_3.mp3", kSpring + 1), false);
@@ -105,9 +107,10 @@ void Scene07::afterCloud() {
         const Vec2 spot = frogSpot(k);
         frog->setPosition(spot - Vec2(0, frog->getContentSize().height));
         const float wait = 0.3f * static_cast<float>(k);
-        frog->runAction(Sequence::create({DelayTime::create(wait), MoveTo::create(0.2f, spot), DelayTime::create(1.2f),
-                                          JumpTo::create(0.6f, spot, kFrogJumpHeight, 1),
-                                          k == 0 ? SoundAction::create("sounds/scene07/1_frog.mp3", false) : nullptr}));
+        frog->runAction(
+            Sequence::create({DelayTime::create(wait), MoveTo::create(0.2f, spot), DelayTime::create(1.2f),
+                              JumpTo::create(0.6f, spot, kFrogJumpHeight, 1),
+                              k == 0 ? SoundAction::create("sounds/scene07/1_frog.mp3", false) : nullptr}));
         addChild(frog, 15);
         frogs->push_back(frog);
     }

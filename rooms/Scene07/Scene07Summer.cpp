@@ -64,9 +64,9 @@ void Scene07::startSummer() {
         wave->runAction(MoveTo::create(2, VisibleRect::bottom()));
         const float s = kWaveSway[static_cast<size_t>(n - 1)];
         const float t1 = swaySeconds(), t2 = swaySeconds(), t3 = swaySeconds(), t4 = swaySeconds();
-        wave->runAction(RepeatForever::create(Sequence::create(
-            {SkewBy::create(t1, s, -s / 4), SkewBy::create(t2, -s, s / 4), SkewBy::create(t3, s, s / 4),
-             SkewBy::create(t4, -s, -s / 4)})));
+        wave->runAction(RepeatForever::create(
+            Sequence::create({SkewBy::create(t1, s, -s / 4), SkewBy::create(t2, -s, s / 4),
+                              SkewBy::create(t3, s, s / 4), SkewBy::create(t4, -s, -s / 4)})));
         sceneryList->push_back(wave);
     }
     for (size_t j = 0; j < kGullOffsets.size(); ++j) {
@@ -120,15 +120,15 @@ void Scene07::afterSea() {
     const Vec2 shovelSpot = VisibleRect::bottom() + Vec2(32, 156);
     Ptr<Sprite> shovel = Sprite::create("scene07/2_shovel1.png");
     shovel->setPosition(shovelSpot + Vec2(0, visibleHeight()));
-    shovel->runAction(Sequence::create(
-        {DelayTime::create(1.1f), MoveTo::create(0.5f, shovelSpot), FadeOut::create(0.2f)}));
+    shovel->runAction(
+        Sequence::create({DelayTime::create(1.1f), MoveTo::create(0.5f, shovelSpot), FadeOut::create(0.2f)}));
     addChild(shovel, 25);
     sceneryList->push_back(shovel);
     Ptr<Sprite> stuckShovel = Sprite::create("scene07/2_shovel2.png");
     stuckShovel->setOpacity(0);
     stuckShovel->setPosition(shovelSpot);
-    stuckShovel->runAction(Sequence::create(
-        {DelayTime::create(1.1f), MoveTo::create(0.5f, shovelSpot), FadeIn::create(0.2f)}));
+    stuckShovel->runAction(
+        Sequence::create({DelayTime::create(1.1f), MoveTo::create(0.5f, shovelSpot), FadeIn::create(0.2f)}));
     addChild(stuckShovel, 25);
     sceneryList->push_back(stuckShovel);
 
@@ -139,9 +139,9 @@ void Scene07::afterSea() {
         sceneryList->push_back(clam);
         clam->setOpacity(0);
         if (c == 0) {
-            clam->runAction(Sequence::create({DelayTime::create(4.8f),
-                                              SoundAction::create("scene07/2_voice_3.mp3", false),
-                                              FadeIn::create(0)}));
+            clam->runAction(
+                Sequence::create({DelayTime::create(4.8f),
+                                  SoundAction::create("scene07/2_voice_3.mp3", false), FadeIn::create(0)}));
         } else {
             clam->runAction(
                 Sequence::create({DelayTime::create(4.8f), FadeIn::create(static_cast<float>(c))}));
@@ -168,13 +168,14 @@ void Scene07::afterSea() {
     Ptr<Sprite> rays = Sprite::create("scene07/2_sun_rotate.png");
     rays->setPosition(GlobalManager::sharedInstance()->getNodeCenterInNode(sun));
     sun->addChild(rays, -1, kSunRaysTag);
-    sun->runAction(Sequence::create({DelayTime::create(13.2f), SoundAction::create("scene07/2_voice_4.mp3", false),
-                                     MoveTo::create(1, sunSpot), CallFunc::create(this, &Scene07::sunRotate)}));
+    sun->runAction(
+        Sequence::create({DelayTime::create(13.2f), SoundAction::create("scene07/2_voice_4.mp3", false),
+                          MoveTo::create(1, sunSpot), CallFunc::create(this, &Scene07::sunRotate)}));
 
     Ptr<Sprite> boySprite = Sprite::create("scene07/2_boy.png");
     boySprite->setPosition(pos_boy - Vec2(0, boySprite->getContentSize().height + 120));
-    boySprite->runAction(Sequence::create(
-        {DelayTime::create(15.8f), MoveTo::create(0.2f, pos_boy), CallFunc::create(this, &Scene07::jumpBoy)}));
+    boySprite->runAction(Sequence::create({DelayTime::create(15.8f), MoveTo::create(0.2f, pos_boy),
+                                           CallFunc::create(this, &Scene07::jumpBoy)}));
     addChild(boySprite, 25);
     boy = boySprite;
 
@@ -184,8 +185,8 @@ void Scene07::afterSea() {
 void Scene07::sunRotate() {
     if (!sun) return;
     if (Node* rays = sun->getChildByTag(kSunRaysTag)) {
-        rays->runAction(
-            Sequence::create({SoundAction::create("sounds/scene07/2_sun.mp3", false), RotateBy::create(0.9f, 1080)}));
+        rays->runAction(Sequence::create(
+            {SoundAction::create("sounds/scene07/2_sun.mp3", false), RotateBy::create(0.9f, 1080)}));
     }
     sun->runAction(Sequence::create({DelayTime::create(0.9f), SetTagAction::create(0)}));
 }
@@ -202,7 +203,8 @@ void Scene07::onCrabMove() {
                                       RotateAroundTo::create(2, -45, VisibleRect::bottom() - Vec2(0, 1060)),
                                       Hide::create(), MoveTo::create(0.01f, home)}));
     Ptr<Animation> peek = Animation::create({"scene07/2_sora_crab1.png", "scene07/2_sora.png"}, 0.2f);
-    shell->runAction(Sequence::create({Animate::create(peek), DelayTime::create(1.1f), SetTagAction::create(0)}));
+    shell->runAction(
+        Sequence::create({Animate::create(peek), DelayTime::create(1.1f), SetTagAction::create(0)}));
 }
 
 void Scene07::jumpBoy() {
@@ -229,9 +231,9 @@ void Scene07::dropCoconuts(Sprite* tree) {
         Node* coconut = tree->getChildByTag(kFirstCoconutTag + k);
         if (!coconut) continue;
         coconut->runAction(Sequence::create(
-            {DelayTime::create(0.1f * static_cast<float>(k)), MoveTo::create(0.4f, {0, -100}), FadeOut::create(0.2f),
-             DelayTime::create(1), MoveTo::create(0.01f, coconutPoint(tree->getContentSize(), k)),
-             FadeIn::create(0.1f)}));
+            {DelayTime::create(0.1f * static_cast<float>(k)), MoveTo::create(0.4f, {0, -100}),
+             FadeOut::create(0.2f), DelayTime::create(1),
+             MoveTo::create(0.01f, coconutPoint(tree->getContentSize(), k)), FadeIn::create(0.1f)}));
     }
     tree->runAction(Sequence::create({SoundAction::create("sounds/scene07/2_coconut_fall.mp3", false),
                                       DelayTime::create(2), SetTagAction::create(0)}));

@@ -38,8 +38,8 @@ float visibleWidth() { return VisibleRect::getVisibleRect().size.width; }
 /// The light show of light tree `t` (1..3): its second and third pictures, three times.
 Ptr<Animation> treeLights(int t) {
     Ptr<Animation> lights = Animation::create(
-        {formatText("scene07/4_tree%d_light%d.png", t, 2), formatText("scene07/4_tree%d_light%d.png", t, 3)}, 0.2f,
-        3);
+        {formatText("scene07/4_tree%d_light%d.png", t, 2), formatText("scene07/4_tree%d_light%d.png", t, 3)},
+        0.2f, 3);
     lights->setRestoreOriginalFrame(true);
     return lights;
 }
@@ -87,8 +87,8 @@ void Scene07::startWinter() {
         piece->setAnchorPoint({0.5f, 0});
         addChild(piece, kGroundPieces[j].zOrder);
         sceneryList->push_back(piece);
-        piece->runAction(Sequence::create(
-            {DelayTime::create(0.2f * static_cast<float>(j)), MoveTo::create(0.2f, spot), DelayTime::create(1)}));
+        piece->runAction(Sequence::create({DelayTime::create(0.2f * static_cast<float>(j)),
+                                           MoveTo::create(0.2f, spot), DelayTime::create(1)}));
     }
     scheduleOnce([this](float) { afterWinterDeco(); }, 3, "afterWinterDeco");
 }
@@ -107,9 +107,9 @@ void Scene07::afterWinterDeco() {
     snowmanSprite->setAnchorPoint({0.5f, 0});
     addChild(snowmanSprite, 25);
     snowman = snowmanSprite;
-    snowman->runAction(Sequence::create({SoundAction::create("sounds/scene07/4_voice_2.mp3", false),
-                                         DelayTime::create(3.6f), MoveTo::create(0.2f, spot),
-                                         SetTagAction::create(0)}));
+    snowman->runAction(
+        Sequence::create({SoundAction::create("sounds/scene07/4_voice_2.mp3", false), DelayTime::create(3.6f),
+                          MoveTo::create(0.2f, spot), SetTagAction::create(0)}));
     Ptr<Sprite> leftArm = Sprite::create("scene07/4_snowman_l.png");
     leftArm->setPosition(185, 272);
     leftArm->setAnchorPoint({0, 0});
@@ -134,9 +134,9 @@ void Scene07::afterWinterSnow() {
     for (size_t t = 0; t < lightTrees->size(); ++t) {
         Sprite* tree = (*lightTrees)[t];
         tree->setTag(kBusyTag);
-        tree->runAction(Sequence::create({DelayTime::create(0.6f),
-                                          Animate::create(treeLights(static_cast<int>(t) + 1)),
-                                          SetTagAction::create(0)}));
+        tree->runAction(
+            Sequence::create({DelayTime::create(0.6f), Animate::create(treeLights(static_cast<int>(t) + 1)),
+                              SetTagAction::create(0)}));
     }
     scheduleOnce([this](float) { afterTreeLight(); }, 4.5f, "afterTreeLight");
 }
@@ -150,11 +150,11 @@ void Scene07::afterTreeLight() {
     santaSprite->setAnchorPoint({0.5f, 0});
     addChild(santaSprite, 5);
     // He flies in, crosses out to the left and comes back in from the right to his spot.
-    santaSprite->runAction(Sequence::create(
-        {SoundAction::create("sounds/scene07/4_voice_4.mp3", false), DelayTime::create(1.8f),
-         MoveTo::create(0.4f, spot), MoveTo::create(1.2f, spot + Vec2(-width, 0)), Hide::create(),
-         MoveTo::create(0.4f, spot + Vec2(width * 0.5f, 0)), Show::create(), MoveTo::create(0.4f, spot),
-         SetTagAction::create(0)}));
+    santaSprite->runAction(
+        Sequence::create({SoundAction::create("sounds/scene07/4_voice_4.mp3", false), DelayTime::create(1.8f),
+                          MoveTo::create(0.4f, spot), MoveTo::create(1.2f, spot + Vec2(-width, 0)),
+                          Hide::create(), MoveTo::create(0.4f, spot + Vec2(width * 0.5f, 0)), Show::create(),
+                          MoveTo::create(0.4f, spot), SetTagAction::create(0)}));
     setMusicLevel(1.0f);
     santa = santaSprite;
 }

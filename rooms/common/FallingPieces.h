@@ -37,4 +37,5 @@ void removePiecesBelow(std::vector<engine::Ptr<engine::PhysicsSprite>>& pieces, 
 /// Pushes each piece's body for one step with fresh draws, in this order: a force of
 /// `force.x` × (2v − 1) and `force.y` × (2v − 1) newtons and a torque of `torque` × (2v − 1)
 /// newton-metres, v = lrand48 × 2⁻³¹. Pieces without a dynamic body are skipped.
-void flutterPieces(const std::vector<engine::Ptr<engine::PhysicsSprite>>& pieces, engine::Vec2 force, float torque);
+void flutterPieces(const std::vector<engine::Ptr<engine::PhysicsSprite>>& pieces, engine::Vec2 force,
+                   float torque);

@@ -165,6 +165,7 @@ TEST_F(Scene07Test, LeavingFallTakesEveryLeafAwayAtOnce) {
     EXPECT_EQ(world->GetBodyCount(), 0);
     EXPECT_EQ(GlobalManager::sharedInstance()->getWorld(), world) << "the world stays until the next fall";
     seconds(2.3);
-    for (const char* fall : {"scene07/3_mountain", "scene07/3_tree", "scene07/3_squirrel", "scene07/3_pumpkin"})
+    for (const char* fall :
+         {"scene07/3_mountain", "scene07/3_tree", "scene07/3_squirrel", "scene07/3_pumpkin"})
         EXPECT_TRUE(sprites(fall).empty()) << fall;
 }

@@ -86,11 +86,20 @@ TEST_F(Scene07Test, ADialTapRunsTheSeasonChangeInItsOrder) {
     for (size_t i = before; i < heard.size(); ++i) {
         const AudioEvent& e = heard[i].event;
         switch (e.kind) {
-            case AudioEvent::Kind::EffectsStop: steps.push_back("stop effects"); break;
-            case AudioEvent::Kind::MusicPlay: steps.push_back("music " + e.file + (e.loop ? " looping" : "")); break;
-            case AudioEvent::Kind::EffectPlay: steps.push_back(e.file); break;
-            case AudioEvent::Kind::MusicVolume: steps.push_back("volume " + std::to_string(e.value)); break;
-            default: break;
+            case AudioEvent::Kind::EffectsStop:
+                steps.push_back("stop effects");
+                break;
+            case AudioEvent::Kind::MusicPlay:
+                steps.push_back("music " + e.file + (e.loop ? " looping" : ""));
+                break;
+            case AudioEvent::Kind::EffectPlay:
+                steps.push_back(e.file);
+                break;
+            case AudioEvent::Kind::MusicVolume:
+                steps.push_back("volume " + std::to_string(e.value));
+                break;
+            default:
+                break;
         }
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"stop effects", "music sounds/scene07/bgm_summer.mp3 looping",
@@ -120,7 +129,8 @@ TEST_F(Scene07Test, FourTapsTurnTheDialOnceRoundClockwiseAndColourEachSeason) {
         EXPECT_FLOAT_EQ(dial()->getRotation(), static_cast<float>(season * 90)) << season;
         EXPECT_EQ(skyOf(room)->getColor(), kSky[season]) << season;
         for (int i = 1; i <= 3; ++i)
-            EXPECT_EQ(sprite("scene07/globe_" + std::to_string(i) + ".png")->getColor(), kGround[season][i - 1]);
+            EXPECT_EQ(sprite("scene07/globe_" + std::to_string(i) + ".png")->getColor(),
+                      kGround[season][i - 1]);
         seconds(20);
     }
 }
