@@ -1,6 +1,9 @@
 #include "scenes/StoreLinks.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -11,6 +14,45 @@
 namespace {
 constexpr const char* kLinksFile = "adscene/links.txt";
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
+/// `text` with bytes outside printable ASCII written as \xNN, so a log entry stays one line.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c > 0x7e) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+/// True for "" (no icon) and for a relative path none of whose parts is "..".
+bool staysInsideContent(const std::string& path) {
+    if (path.empty()) return true;
+    if (path[0] == '/') return false;
+    for (const auto& part : std::filesystem::path(path)) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+/// True when the picture `relative` resolves to a file inside the content root (following
+/// links), or to none at all.
+bool resolvesInsideContent(const std::string& relative) {
+    namespace fs = std::filesystem;
+    const std::string found = engine::FileUtils::instance().fullPathForFilename(relative);
+    if (found.empty()) return true;  // a missing picture, shown as none
+    std::error_code error;
+    const fs::path file = fs::canonical(found, error);
+    if (error) return false;
+    const fs::path root = fs::canonical(engine::FileUtils::instance().contentRoot(), error);
+    if (error) return false;
+    return std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first == root.end();
+}
 
 std::vector<std::string> split(const std::string& line, char sep) {
     std::vector<std::string> parts;
@@ -36,7 +78,12 @@ StoreLinks parseStoreLinks(const std::string& text) {
         std::vector<std::string> parts = split(line, '|');
         const bool wellFormed = parts.size() == 4 && parts[0].size() == 1 && parts[0][0] >= '0' && parts[0][0] <= '3';
         if (!wellFormed) {
-            engine::log("store links: ignoring line %d: %s", number, line.c_str());
+            engine::log("store links: ignoring line %d: %s", number, escaped(line).c_str());
+            continue;
+        }
+        if (!staysInsideContent(parts[3])) {
+            engine::log("store links: ignoring line %d (its icon is not a path inside the content): %s",
+                        number, escaped(line).c_str());
             continue;
         }
         links[parts[0][0] - '0'] = StoreLink{parts[1], parts[2], parts[3]};
@@ -53,5 +100,12 @@ StoreLinks loadStoreLinks() {
     }
     std::stringstream text;
     text << file.rdbuf();
-    return parseStoreLinks(text.str());
+    StoreLinks links = parseStoreLinks(text.str());
+    for (size_t choice = 0; choice < links.size(); ++choice) {
+        if (resolvesInsideContent(links[choice].icon)) continue;
+        engine::log("store links: ignoring choice %zu (its icon %s leads outside the content)", choice,
+                    escaped(links[choice].icon).c_str());
+        links[choice] = {};
+    }
+    return links;
 }

@@ -16,7 +16,10 @@ struct StoreLink {
 using StoreLinks = std::array<StoreLink, 4>;
 
 /// Parses lines "choice|url|title|icon" ('#' comments, blank lines, CRLF and a leading byte
-/// order mark allowed); a bad line is logged and skipped, a choice without a line stays empty.
+/// order mark allowed); the icon is a relative path without "..". A bad line is logged
+/// (control bytes escaped) and skipped, a choice without a line stays empty.
 StoreLinks parseStoreLinks(const std::string& text);
-/// Reads the links file of the content pack; a missing file logs and gives empty links.
+/// Reads the links file of the content pack; a missing file logs and gives empty links, and a
+/// choice whose icon resolves outside the content root (through a symbolic link) is logged and
+/// left empty.
 StoreLinks loadStoreLinks();

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "ScreenFixture.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
@@ -316,14 +319,22 @@ TEST(StoreLinksTest, ParsesChoiceUrlTitleAndIconLines) {
          "3|https://e.org/3|Three|h.png",
          {"https://e.org/0", "https://e.org/1", "https://e.org/2", "https://e.org/3"},
          false},
-        {"comments and blank lines", "# links\n\n  \n#0|https://e.org/x|X|x.png\n2|https://e.org/2|Two|t.png\n",
+        {"comments and blank lines",
+         "# links\n\n  \n#0|https://e.org/x|X|x.png\n2|https://e.org/2|Two|t.png\n",
          {"", "", "https://e.org/2", ""},
          false},
-        {"CRLF line ends", "# links\r\n\r\n1|https://e.org/1|One|o.png\r\n3|https://e.org/3|Three|h.png\r\n",
+        {"CRLF line ends",
+         "# links\r\n\r\n1|https://e.org/1|One|o.png\r\n3|https://e.org/3|Three|h.png\r\n",
          {"", "https://e.org/1", "", "https://e.org/3"},
          false},
-        {"byte order mark", "\xEF\xBB\xBF" "0|https://e.org/0|Zero|z.png\n", {"https://e.org/0", "", "", ""}, false},
-        {"too few fields", "0|https://e.org/0|Zero\n1|https://e.org/1|One|o.png\n", {"", "https://e.org/1", "", ""},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "0|https://e.org/0|Zero|z.png\n",
+         {"https://e.org/0", "", "", ""},
+         false},
+        {"too few fields",
+         "0|https://e.org/0|Zero\n1|https://e.org/1|One|o.png\n",
+         {"", "https://e.org/1", "", ""},
          true},
         {"too many fields", "0|https://e.org/0|Zero|z.png|extra\n", {"", "", "", ""}, true},
         {"choice out of range", "4|https://e.org/4|Four|f.png\n", {"", "", "", ""}, true},
@@ -331,6 +342,21 @@ TEST(StoreLinksTest, ParsesChoiceUrlTitleAndIconLines) {
         {"choice of two digits", "01|https://e.org/1|One|o.png\n", {"", "", "", ""}, true},
         {"negative choice", "-1|https://e.org/1|One|o.png\n", {"", "", "", ""}, true},
         {"empty choice", "|https://e.org/1|One|o.png\n", {"", "", "", ""}, true},
+        {"icons inside the content",
+         "0|https://e.org/0|Zero|./adscene/z.png\n1|https://e.org/1|One|adscene/..one..png\n2|https://e.org/"
+         "2|Two|\n",
+         {"https://e.org/0", "https://e.org/1", "https://e.org/2", ""},
+         false},
+        {"absolute icon",
+         "0|https://e.org/0|Zero|/etc/passwd\n1|https://e.org/1|One|o.png\n",
+         {"", "https://e.org/1", "", ""},
+         true},
+        {"icon in a parent directory", "0|https://e.org/0|Zero|../../etc/passwd\n", {"", "", "", ""}, true},
+        {"icon climbing out midway",
+         "0|https://e.org/0|Zero|adscene/../../../x.png\n",
+         {"", "", "", ""},
+         true},
+        {"icon that is only a parent", "0|https://e.org/0|Zero|..\n", {"", "", "", ""}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,4 +370,56 @@ TEST(StoreLinksTest, ParsesChoiceUrlTitleAndIconLines) {
     const StoreLinks one = parseStoreLinks("3|https://e.org/3|Three Apps|adscene/three.png\r\n");
     EXPECT_EQ(one[3].title, "Three Apps");
     EXPECT_EQ(one[3].icon, "adscene/three.png") << "no carriage return left on the last field";
+}
+
+TEST(StoreLinksTest, RejectedLinesAreLoggedWithTheirControlBytesEscaped) {
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    for (const Case& c : {Case{"too few fields", "0|https://e.org/0\x1b]0;owned\x07|Zero\n"},
+                          Case{"an icon outside", "1|https://e.org/1|One\x1b[2J|/etc/\tpasswd\x7f\n"}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logged;
+        setLogSink([&logged](const std::string& l) { logged.push_back(l); });
+        parseStoreLinks(c.line);
+        setLogSink(nullptr);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(std::count_if(logged[0].begin(), logged[0].end(),
+                                [](unsigned char b) { return b < 0x20 || b > 0x7e; }),
+                  0);
+        EXPECT_NE(logged[0].find("\\x1b"), std::string::npos);
+    }
+}
+
+TEST_F(AdSceneTest, IconsThatLeadOutsideTheContentAreRefused) {
+    namespace fs = std::filesystem;
+    const std::string outside = makeTempDir("playroom-outside");
+    std::ofstream(fs::path(outside) / "secret.png") << "not ours";
+    const fs::path icons = fs::path(content->root()) / "images-ipad" / "adscene";
+    fs::create_symlink(fs::path(outside) / "secret.png", icons / "escape.png");
+    fs::create_symlink("icon_right.png", icons / "alias.png");
+    content->addFile(
+        kLinksFile,
+        "0|https://e.org/0|Zero|adscene/escape.png\n1|https://e.org/1|One|adscene/alias.png\n"
+        "2|https://e.org/2|Two|adscene/icon_all.png\n3|https://e.org/3|Three|adscene/none.png\n");
+    // The same pack reached through a linked folder is still the same pack.
+    const std::string linkedRoot = outside + "/pack";
+    fs::create_directory_symlink(content->root(), linkedRoot);
+
+    for (const std::string& root : {content->root(), linkedRoot}) {
+        SCOPED_TRACE(root);
+        FileUtils::instance().setContentRoot(root);
+        logLines.clear();
+        const StoreLinks links = loadStoreLinks();
+        EXPECT_EQ(links[0].url, "") << "the link out is refused";
+        EXPECT_EQ(links[0].icon, "");
+        EXPECT_EQ(links[1].icon, "adscene/alias.png") << "a link inside the pack is fine";
+        EXPECT_EQ(links[2].icon, "adscene/icon_all.png");
+        EXPECT_EQ(links[3].icon, "adscene/none.png") << "a missing picture is only missing";
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find("adscene/escape.png"), std::string::npos) << logLines[0];
+    }
+    FileUtils::instance().setContentRoot(content->root());
+    removeTree(outside);
 }
