@@ -46,16 +46,21 @@ constexpr double kSpinDegrees = 2160;  // what the room turns a flower by, in 3 
 constexpr double kSpinSeconds = 3;
 constexpr Vec2 kDialPoint{964, 708};
 constexpr double kMaxMeanDifference = 0.35;  // mean channel difference, 0..255
-constexpr double kMaxShareOff = 0.006;        // share of pixels off by more than 24 in a channel
+constexpr double kMaxShareOff = 0.006;       // share of pixels off by more than 24 in a channel
 // Where the stalks stand (design points), in the room's order.
-constexpr std::array<Vec2, 8> kStalkPlaces = {{{134, 232}, {350, 232}, {566, 232}, {782, 232},
-                                               {242, 58},  {458, 58},  {674, 58},  {890, 58}}};
+constexpr std::array<Vec2, 8> kStalkPlaces = {
+    {{134, 232}, {350, 232}, {566, 232}, {782, 232}, {242, 58}, {458, 58}, {674, 58}, {890, 58}}};
 constexpr int kStalkWidth = 40, kStalkHeight = 160, kFlowerSize = 150;
 constexpr int kButtonSize = 96, kDialSize = 110;
 
-const std::array<SDL_Color, 8> kFlowerColours = {{{47, 128, 237, 255}, {39, 174, 96, 255}, {255, 140, 26, 255},
-                                                  {255, 111, 181, 255}, {155, 81, 224, 255}, {235, 59, 59, 255},
-                                                  {250, 250, 250, 255}, {255, 210, 31, 255}}};
+const std::array<SDL_Color, 8> kFlowerColours = {{{47, 128, 237, 255},
+                                                  {39, 174, 96, 255},
+                                                  {255, 140, 26, 255},
+                                                  {255, 111, 181, 255},
+                                                  {155, 81, 224, 255},
+                                                  {235, 59, 59, 255},
+                                                  {250, 250, 250, 255},
+                                                  {255, 210, 31, 255}}};
 
 // --- pictures ---------------------------------------------------------------------------------
 
@@ -82,7 +87,9 @@ Painter petals(SDL_Color fill, int size) {
         const float d = std::hypot(dx, dy), a = std::atan2(dy, dx);
         const float edge = r * (0.8f + 0.18f * std::cos(6 * a));
         const float shade = 0.6f + 0.4f * std::cos(a);  // lighter on one side
-        const auto channel = [shade](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * shade, 0.0f, 255.0f)); };
+        const auto channel = [shade](uint8_t v) {
+            return static_cast<uint8_t>(std::clamp(v * shade, 0.0f, 255.0f));
+        };
         const uint8_t alpha = static_cast<uint8_t>(std::clamp((edge - d) * 80, 0.0f, 255.0f));
         return SDL_Color{channel(fill.r), channel(fill.g), channel(fill.b), alpha};
     };
@@ -93,21 +100,24 @@ void writePictures(const fs::path& dir) {
         return SDL_Color{static_cast<uint8_t>(120 + y / 8), static_cast<uint8_t>(200 + y / 16), 250, 255};
     });
     writePicture(dir / "scene05/field.png", kWidth, 320, [](int x, int y) {
-        return SDL_Color{80, static_cast<uint8_t>(160 + (x + y) % 40), 60, static_cast<uint8_t>(y < 24 ? 10 * y : 255)};
+        return SDL_Color{80, static_cast<uint8_t>(160 + (x + y) % 40), 60,
+                         static_cast<uint8_t>(y < 24 ? 10 * y : 255)};
     });
     writePicture(dir / "scene05/flower_level3_stalk.png", kStalkWidth, kStalkHeight, [](int x, int) {
         return SDL_Color{60, 150, 58, static_cast<uint8_t>(x > 14 && x < 26 ? 255 : 90)};
     });
     for (int c = 0; c < 8; ++c) {
-        writePicture(dir / ("scene05/flower_level3_" + std::to_string(c + 1) + ".png"), kFlowerSize, kFlowerSize,
-                     petals(kFlowerColours[static_cast<size_t>(c)], kFlowerSize));
+        writePicture(dir / ("scene05/flower_level3_" + std::to_string(c + 1) + ".png"), kFlowerSize,
+                     kFlowerSize, petals(kFlowerColours[static_cast<size_t>(c)], kFlowerSize));
     }
-    writePicture(dir / "scene05/step_rotate.png", kDialSize, kDialSize, petals({240, 180, 60, 255}, kDialSize));
+    writePicture(dir / "scene05/step_rotate.png", kDialSize, kDialSize,
+                 petals({240, 180, 60, 255}, kDialSize));
     writePicture(dir / "scene05/step_cover.png", kDialSize, kDialSize, [](int x, int y) {
         const float d = std::hypot(x + 0.5f - kDialSize / 2.0f, y + 0.5f - kDialSize / 2.0f);
         return SDL_Color{220, 170, 40, static_cast<uint8_t>(d > 44 && d < 54 ? 255 : 0)};
     });
-    writePicture(dir / "common/back_to_home.png", kButtonSize, kButtonSize, petals({255, 138, 61, 255}, kButtonSize));
+    writePicture(dir / "common/back_to_home.png", kButtonSize, kButtonSize,
+                 petals({255, 138, 61, 255}, kButtonSize));
 }
 
 // --- the hand-written loop --------------------------------------------------------------------
@@ -138,11 +148,15 @@ public:
     HandWrittenField(const HandWrittenField&) = delete;
     HandWrittenField& operator=(const HandWrittenField&) = delete;
 
-    bool ready() const { return renderer_ && std::all_of(textures_.begin(), textures_.end(), [](auto* t) { return t; }); }
+    bool ready() const {
+        return renderer_ && std::all_of(textures_.begin(), textures_.end(), [](auto* t) { return t; });
+    }
     SDL_Surface* pixels() const { return surface_; }
 
     /// Gives the stalk at `place` the flower of `colour` (1 to 8).
-    void plant(size_t place, int colour) { flowers_[place].picture = flowerPictures_[static_cast<size_t>(colour - 1)]; }
+    void plant(size_t place, int colour) {
+        flowers_[place].picture = flowerPictures_[static_cast<size_t>(colour - 1)];
+    }
     /// Starts another turn of the flower at `place`, added to any turn under way.
     void spin(size_t place) { flowers_[place].turns.push_back(0); }
 
@@ -179,8 +193,8 @@ public:
 private:
     struct Flower {
         SDL_Texture* picture = nullptr;
-        double settled = 0;          // degrees of the turns that have ended
-        std::vector<double> turns;   // seconds into each turn under way
+        double settled = 0;         // degrees of the turns that have ended
+        std::vector<double> turns;  // seconds into each turn under way
     };
     SDL_Texture* load(const fs::path& file, SDL_BlendMode mode) {
         SDL_Surface* s = IMG_Load(file.string().c_str());
@@ -402,9 +416,10 @@ int main() {
         if (meanDiff > kMaxMeanDifference || farShare > kMaxShareOff) {
             IMG_SavePNG(renderer->offscreenSurface(), "scene05_bench_room.png");
             IMG_SavePNG(baseline.pixels(), "scene05_bench_baseline.png");
-            std::printf("scene05_bench: the room and the baseline drew different pictures (run %d): mean channel "
-                        "difference %.2f, %.3f %% of pixels off by more than 24; both saved as PNG\n",
-                        run + 1, meanDiff, 100 * farShare);
+            std::printf(
+                "scene05_bench: the room and the baseline drew different pictures (run %d): mean channel "
+                "difference %.2f, %.3f %% of pixels off by more than 24; both saved as PNG\n",
+                run + 1, meanDiff, 100 * farShare);
             return 1;
         }
         runRatios.push_back(summarise(engineFrames).median / summarise(handFrames).median);
@@ -418,27 +433,34 @@ int main() {
     }
     const Stats step = summarise(roomStep), frame = summarise(roomFrame), hand = summarise(handFrame);
     const Stats draw = summarise(roomDraw), handDrawn = summarise(handDraw);
-    std::printf("scene05_bench: flower field, 8 stalks with all 8 flowers turning, %d runs x %d frames, "
-                "software %dx%d\n", kRuns, kFramesPerRun, kWidth, kHeight);
-    std::printf("  baseline: hand-written SDL loop, one texture copy per picture (the background without\n"
-                "  blending), each flower turned by its own clock; same pictures, same software renderer\n");
+    std::printf(
+        "scene05_bench: flower field, 8 stalks with all 8 flowers turning, %d runs x %d frames, "
+        "software %dx%d\n",
+        kRuns, kFramesPerRun, kWidth, kHeight);
+    std::printf(
+        "  baseline: hand-written SDL loop, one texture copy per picture (the background without\n"
+        "  blending), each flower turned by its own clock; same pictures, same software renderer\n");
     const double share = 100 * step.median / kBudgetMs;
-    std::printf("  room step       median %.1f us  p10-p90 %.1f-%.1f us  = %.3f %% of the 16.7 ms budget (goal < 2 %%: %s)\n",
-                1000 * step.median, 1000 * percentile(roomStep, 0.1), 1000 * percentile(roomStep, 0.9), share,
-                share < 2 ? "met" : "missed");
+    std::printf(
+        "  room step       median %.1f us  p10-p90 %.1f-%.1f us  = %.3f %% of the 16.7 ms budget (goal < 2 "
+        "%%: %s)\n",
+        1000 * step.median, 1000 * percentile(roomStep, 0.1), 1000 * percentile(roomStep, 0.9), share,
+        share < 2 ? "met" : "missed");
     std::printf("  baseline step   median %.1f us\n", 1000 * summarise(handStep).median);
-    std::printf("  room drawing    median %.3f ms  p10-p90 %.3f-%.3f ms  (baseline drawing %.3f ms)\n", draw.median,
-                percentile(roomDraw, 0.1), percentile(roomDraw, 0.9), handDrawn.median);
-    std::printf("  room frame      median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms  = %.2f %% of the budget\n",
-                frame.median, frame.mean, percentile(roomFrame, 0.1), percentile(roomFrame, 0.9),
-                100 * frame.median / kBudgetMs);
-    std::printf("  baseline frame  median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n", hand.median, hand.mean,
-                percentile(handFrame, 0.1), percentile(handFrame, 0.9));
+    std::printf("  room drawing    median %.3f ms  p10-p90 %.3f-%.3f ms  (baseline drawing %.3f ms)\n",
+                draw.median, percentile(roomDraw, 0.1), percentile(roomDraw, 0.9), handDrawn.median);
+    std::printf(
+        "  room frame      median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms  = %.2f %% of the budget\n",
+        frame.median, frame.mean, percentile(roomFrame, 0.1), percentile(roomFrame, 0.9),
+        100 * frame.median / kBudgetMs);
+    std::printf("  baseline frame  median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n", hand.median,
+                hand.mean, percentile(handFrame, 0.1), percentile(handFrame, 0.9));
     std::printf("  ratio (median frames) %.3fx, per run %.3f-%.3fx\n", frame.median / hand.median,
                 *std::min_element(runRatios.begin(), runRatios.end()),
                 *std::max_element(runRatios.begin(), runRatios.end()));
-    std::printf("  same pixels: mean channel difference at most %.3f, at most %.4f %% of pixels off by > 24\n",
-                worstMean, 100 * worstFar);
+    std::printf(
+        "  same pixels: mean channel difference at most %.3f, at most %.4f %% of pixels off by > 24\n",
+        worstMean, 100 * worstFar);
 
     director.setRenderer(nullptr);
     director.reset();

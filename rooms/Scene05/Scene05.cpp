@@ -29,9 +29,9 @@ struct Colour {
     const char* voiceFile;
 };
 constexpr Colour kColours[Scene05::kColourCount] = {
-    {"blue", "voice_blue.mp3"},     {"green", "voice_green.mp3"}, {"orange", "voice_orange.mp3"},
-    {"pink", "voice_pink.mp3"},     {"purple", "voice_purple.mp3"}, {"red", "voice_red.mp3"},
-    {"white", "voice_white.mp3"},   {"yellow", "voice_yellow.mp3"},
+    {"blue", "voice_blue.mp3"},   {"green", "voice_green.mp3"},   {"orange", "voice_orange.mp3"},
+    {"pink", "voice_pink.mp3"},   {"purple", "voice_purple.mp3"}, {"red", "voice_red.mp3"},
+    {"white", "voice_white.mp3"}, {"yellow", "voice_yellow.mp3"},
 };
 
 bool isColour(int colour) { return colour >= 1 && colour <= Scene05::kColourCount; }
@@ -165,14 +165,15 @@ void Scene05::playColourVoice(int colour) {
         log("Scene05: no voice for colour %d", colour);
         return;
     }
-    AudioEngine::instance().playEffect(formatText("sounds/scene05/%s", kColours[colour - 1].voiceFile), false);
+    AudioEngine::instance().playEffect(formatText("sounds/scene05/%s", kColours[colour - 1].voiceFile),
+                                       false);
 }
 
 void Scene05::shakeSprite(Sprite* sprite) {
     if (!sprite) return;
     const float pause = static_cast<float>(1 + 0.5 * randomUnit());
-    sprite->runAction(
-        RepeatForever::create(Sequence::create({DelayTime::create(pause), ShakeAction::actionWithDuration(0.8f, 3)})));
+    sprite->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(pause), ShakeAction::actionWithDuration(0.8f, 3)})));
 }
 
 // --- touches --------------------------------------------------------------------------------
@@ -185,7 +186,8 @@ void Scene05::touchesEnded(const TouchSet& touches) {
         setLevel((level + 1) % 3);
         return;
     }
-    if (earthworm && earthworm->getTag() != kWormGoingDownTag && earthworm->boundingBox().containsPoint(point)) {
+    if (earthworm && earthworm->getTag() != kWormGoingDownTag &&
+        earthworm->boundingBox().containsPoint(point)) {
         earthwormGoesDown();
         return;
     }

@@ -97,6 +97,7 @@ void Scene05::showOopsWorm() {
     worm->setPosition(VisibleRect::bottom() + places[(lrand48() / 8) % 4]);
     addChild(worm, 100);
     constexpr const char* kFrames = "scene05/earthworm%d.png";
-    worm->runAction(Sequence::create({Show::create(), animateOnce(numberedFiles(kFrames, 1, 5), 0.1f),
-                                      animateOnce(numberedFiles(kFrames, 5, 1), 0.1f), RemoveAction::create()}));
+    worm->runAction(
+        Sequence::create({Show::create(), animateOnce(numberedFiles(kFrames, 1, 5), 0.1f),
+                          animateOnce(numberedFiles(kFrames, 5, 1), 0.1f), RemoveAction::create()}));
 }

@@ -33,7 +33,8 @@ void Scene05::buildHeapGarden() {
     addDecoration("scene05/level1_fence.png", VisibleRect::rightBottom(), {1, 0}, true);
 
     const float centreX = VisibleRect::center().x;
-    const Vec2 heapPlaces[4] = {{centreX - 318, 210}, {centreX - 148, 40}, {centreX + 148, 40}, {centreX + 318, 210}};
+    const Vec2 heapPlaces[4] = {
+        {centreX - 318, 210}, {centreX - 148, 40}, {centreX + 148, 40}, {centreX + 318, 210}};
     for (const Vec2& place : heapPlaces) {
         Ptr<Sprite> heap = Sprite::create("scene05/level1_heap.png");
         heap->setAnchorPoint({0.5f, 0});
@@ -61,7 +62,8 @@ void Scene05::onTouchHeap(Sprite* heap) {
         flower->stopAllActions();
         flower->setVisible(true);
         std::vector<std::string> growth;
-        for (int step = 1; step <= 6; ++step) growth.push_back(formatText("scene05/flower_level1_%d_%d.png", colour, step));
+        for (int step = 1; step <= 6; ++step)
+            growth.push_back(formatText("scene05/flower_level1_%d_%d.png", colour, step));
         flower->runAction(Sequence::create({FadeIn::create(0.01f), animateOnce(std::move(growth), 0.2f)}));
     }
 
@@ -88,15 +90,16 @@ void Scene05::showEarthworm() {
     earthworm->setTag(0);
     // A going-down still under way would hide the worm that has just come up again.
     earthworm->stopAllActions();
-    earthworm->runAction(
-        Sequence::create({Show::create(), DelayTime::create(0.8f), animateOnce(numberedFiles(kWormFrames, 1, 5), 0.1f)}));
+    earthworm->runAction(Sequence::create(
+        {Show::create(), DelayTime::create(0.8f), animateOnce(numberedFiles(kWormFrames, 1, 5), 0.1f)}));
 }
 
 void Scene05::earthwormGoesDown() {
     earthworm->setTag(kWormGoingDownTag);
     // Tapped while still rising: the rise must not go on under the way down.
     earthworm->stopAllActions();
-    earthworm->runAction(Sequence::create({animateOnce(numberedFiles(kWormFrames, 5, 1), 0.1f), Hide::create()}));
+    earthworm->runAction(
+        Sequence::create({animateOnce(numberedFiles(kWormFrames, 5, 1), 0.1f), Hide::create()}));
 
     for (const Ptr<Sprite>& heap : *flowerItems) {
         heap->setTag(0);

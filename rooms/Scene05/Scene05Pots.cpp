@@ -77,7 +77,8 @@ void Scene05::showLevel1Quiz() {
     if (unansweredPots->empty()) {
         *unansweredPots = *flowerItems;
         for (const Ptr<Sprite>& pot : *flowerItems) {
-            if (auto* flower = static_cast<Sprite*>(pot->getChildByTag(kFlowerTag))) flower->setTexture(kBudPicture);
+            if (auto* flower = static_cast<Sprite*>(pot->getChildByTag(kFlowerTag)))
+                flower->setTexture(kBudPicture);
             pot->setTag(kNoColourTag);
         }
     }
@@ -106,7 +107,8 @@ void Scene05::showLevel1Quiz() {
 
     if (Node* flower = pot->getChildByTag(kFlowerTag)) {
         std::vector<std::string> bloom;
-        for (int step = 1; step <= 4; ++step) bloom.push_back(formatText("scene05/flower_level2_%d_%d.png", colour, step));
+        for (int step = 1; step <= 4; ++step)
+            bloom.push_back(formatText("scene05/flower_level2_%d_%d.png", colour, step));
         flower->runAction(Sequence::create({DelayTime::create(2), animateOnce(std::move(bloom), 0.2f)}));
     }
 }

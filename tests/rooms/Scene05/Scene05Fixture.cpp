@@ -32,7 +32,8 @@ std::vector<TestPicture> gardenPictures() {
         {"common/back_to_home.png", 96, 96},
         {"common/particle_stars.png", 32, 32},
     };
-    for (int k = 1; k <= 5; ++k) pictures.push_back({"scene05/earthworm" + std::to_string(k) + ".png", 130, 150});
+    for (int k = 1; k <= 5; ++k)
+        pictures.push_back({"scene05/earthworm" + std::to_string(k) + ".png", 130, 150});
     for (int c = 1; c <= 8; ++c) {
         const std::string n = std::to_string(c);
         for (int k = 1; k <= 6; ++k) {
@@ -50,7 +51,8 @@ std::string voiceOf(int colour) { return std::string("sounds/scene05/voice_") + 
 
 int colourOfVoice(const std::string& file) {
     for (int c = 1; c <= 8; ++c) {
-        if (file == voiceOf(c) || file == std::string("sounds/scene05/voice_question_2_") + kNames[c - 1] + ".mp3") {
+        if (file == voiceOf(c) ||
+            file == std::string("sounds/scene05/voice_question_2_") + kNames[c - 1] + ".mp3") {
             return c;
         }
     }
@@ -105,7 +107,8 @@ std::vector<Sprite*> Scene05Test::pots() const {
 Sprite* Scene05Test::earthworm() const {
     for (const auto& child : room->getChildren()) {
         auto* sprite = dynamic_cast<Sprite*>(child.get());
-        if (sprite && sprite->fileName().starts_with("scene05/earthworm") && sprite->getAnchorPoint() == Vec2(1, 0))
+        if (sprite && sprite->fileName().starts_with("scene05/earthworm") &&
+            sprite->getAnchorPoint() == Vec2(1, 0))
             return sprite;
     }
     return nullptr;
@@ -115,7 +118,8 @@ std::vector<Sprite*> Scene05Test::oopsWorms() const {
     std::vector<Sprite*> out;
     for (const auto& child : room->getChildren()) {
         auto* sprite = dynamic_cast<Sprite*>(child.get());
-        if (sprite && sprite->fileName().starts_with("scene05/earthworm") && sprite->getAnchorPoint() == Vec2(0.5f, 0))
+        if (sprite && sprite->fileName().starts_with("scene05/earthworm") &&
+            sprite->getAnchorPoint() == Vec2(0.5f, 0))
             out.push_back(sprite);
     }
     return out;
@@ -138,8 +142,9 @@ Sprite* Scene05Test::flowerOf(const Node* item) {
 }
 
 int Scene05Test::starBursts(const Node* node) {
-    return static_cast<int>(std::count_if(node->getChildren().begin(), node->getChildren().end(),
-                                          [](const Ptr<Node>& n) { return std::string(n->typeName()) == "Particles"; }));
+    return static_cast<int>(
+        std::count_if(node->getChildren().begin(), node->getChildren().end(),
+                      [](const Ptr<Node>& n) { return std::string(n->typeName()) == "Particles"; }));
 }
 
 void Scene05Test::tapNode(const Node* node) {
@@ -164,7 +169,8 @@ Sprite* Scene05Test::visitedPot() const {
 
 std::vector<std::string> Scene05Test::effectsFrom(size_t from) const {
     const std::vector<std::string> all = effectFiles();
-    return from >= all.size() ? std::vector<std::string>{} : std::vector<std::string>(all.begin() + static_cast<long>(from), all.end());
+    return from >= all.size() ? std::vector<std::string>{}
+                              : std::vector<std::string>(all.begin() + static_cast<long>(from), all.end());
 }
 
 size_t Scene05Test::count(const std::string& effect) const {

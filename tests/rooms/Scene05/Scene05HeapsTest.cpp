@@ -48,7 +48,8 @@ TEST_F(Scene05HeapsTest, FencesFieldAndFourHeapsWithHiddenFlowers) {
         {"scene05/level1_fence.png", {1024, 0}, {1, 0}, true},
     };
     std::vector<Sprite*> shown;
-    for (const char* file : {"scene05/level1_fence_back.png", "scene05/field.png", "scene05/level1_fence.png"}) {
+    for (const char* file :
+         {"scene05/level1_fence_back.png", "scene05/field.png", "scene05/level1_fence.png"}) {
         for (Sprite* s : sprites(file)) shown.push_back(s);
     }
     ASSERT_EQ(shown.size(), 5u);
@@ -126,7 +127,8 @@ TEST_F(Scene05HeapsTest, ATappedHeapGrowsAFlowerOfTheDrawnColourAndSaysItsNameLa
         seconds(0.2);
     }
     seconds(1);
-    EXPECT_EQ(flower->fileName(), formatText("scene05/flower_level1_%d_6.png", colour)) << "the last frame stays";
+    EXPECT_EQ(flower->fileName(), formatText("scene05/flower_level1_%d_6.png", colour))
+        << "the last frame stays";
 
     tapNode(heap);
     EXPECT_EQ(effectFiles().size(), before + 1) << "a heap with a flower does nothing";

@@ -127,7 +127,8 @@ TEST_F(Scene05Test, DialStepsThroughTheLevelsTurningTheShortWay) {
             EXPECT_EQ(flowerOf(item)->getOpacity(), 255) << "a fading item's flower keeps its own opacity";
         }
         seconds(0.15);
-        for (const Ptr<Sprite>& item : oldItems) EXPECT_EQ(item->getParent(), nullptr) << "removed after 0.2 s";
+        for (const Ptr<Sprite>& item : oldItems)
+            EXPECT_EQ(item->getParent(), nullptr) << "removed after 0.2 s";
         seconds(0.25);
         EXPECT_NEAR(std::fmod(dial()->getRotation() + 720, 360), step.halfway, 8) << "level " << step.level;
         seconds(0.6);
@@ -144,7 +145,9 @@ TEST_F(Scene05Test, ASwitchDropsTheQuestionDueAndTheBeeAtOnce) {
     EXPECT_EQ(count("sounds/scene05/bee_fly.mp3"), 0u);
     EXPECT_EQ(bee(), nullptr);
     const std::vector<std::string> said = effectFiles();
-    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& f) { return colourOfVoice(f) != 0; }), 1)
+    EXPECT_EQ(
+        std::count_if(said.begin(), said.end(), [](const std::string& f) { return colourOfVoice(f) != 0; }),
+        1)
         << "only the field's own question";
 
     nextLevel();
@@ -271,8 +274,8 @@ TEST_F(Scene05Test, WithoutAnyPictureEveryLevelStillPlays) {
     ASSERT_EQ(room->currentLevel(), 0);
     // Pictureless things are points: a tap lands exactly where each stands.
     for (Sprite* heap : heaps()) tap(heap->getPosition());
-    EXPECT_EQ(count(voiceOf(1)) + count(voiceOf(2)) + count(voiceOf(3)) + count(voiceOf(4)) + count(voiceOf(5)) +
-                  count(voiceOf(6)) + count(voiceOf(7)) + count(voiceOf(8)),
+    EXPECT_EQ(count(voiceOf(1)) + count(voiceOf(2)) + count(voiceOf(3)) + count(voiceOf(4)) +
+                  count(voiceOf(5)) + count(voiceOf(6)) + count(voiceOf(7)) + count(voiceOf(8)),
               4u);
     seconds(2);
     ASSERT_NE(earthworm(), nullptr);
@@ -300,11 +303,13 @@ TEST_F(Scene05Test, SeveralFingersLiftedTogetherMakeOneTap) {
     Director& director = Director::instance();
     const std::vector<Sprite*> all = heaps();
     for (int finger = 0; finger < 4; ++finger) {
-        director.queueTouchInDesign(TouchPhase::Began, finger, all[static_cast<size_t>(finger)]->getPosition() + Vec2(0, 40));
+        director.queueTouchInDesign(TouchPhase::Began, finger,
+                                    all[static_cast<size_t>(finger)]->getPosition() + Vec2(0, 40));
     }
     frames(1);
     for (int finger = 0; finger < 4; ++finger) {
-        director.queueTouchInDesign(TouchPhase::Ended, finger, all[static_cast<size_t>(finger)]->getPosition() + Vec2(0, 40));
+        director.queueTouchInDesign(TouchPhase::Ended, finger,
+                                    all[static_cast<size_t>(finger)]->getPosition() + Vec2(0, 40));
     }
     frames(1);
     EXPECT_EQ(effectFiles().size(), before + 1);

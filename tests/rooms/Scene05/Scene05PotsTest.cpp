@@ -119,7 +119,8 @@ TEST_F(Scene05PotsTest, TheBeeFliesToAPotAsksAndLeavesWhileItsBudBloomsInTheDraw
     EXPECT_EQ(count(kQuestion), 1u) << "asked after a second's wait above the pot";
     seconds(2);
     EXPECT_EQ(flier->getPosition(), Vec2(-200, 384)) << "off the screen to the left";
-    EXPECT_EQ(flowerOf(pot)->fileName(), formatText("scene05/flower_level2_%d_4.png", colour)) << "stays bloomed";
+    EXPECT_EQ(flowerOf(pot)->fileName(), formatText("scene05/flower_level2_%d_4.png", colour))
+        << "stays bloomed";
     EXPECT_EQ(count(kBeeFly), 1u) << "the question waits for its answer";
 }
 
