@@ -86,14 +86,16 @@ TEST_P(Scene07PendingStepTest, TheOldSeasonsPendingStepsDoNotRunInTheNewOne) {
     EXPECT_LT(firstPlayed(c.neverHeard, tapped), 0) << c.neverHeard << " played after the season ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSeason, Scene07PendingStepTest,
-                         ::testing::Values(PendingStep{0, 16.5, "sounds/scene07/1_frog.mp3"},
-                                           PendingStep{1, 4.5 + 2, "scene07/2_voice_3.mp3"},
-                                           PendingStep{1, 4.5 + 13.5, "sounds/scene07/2_sun.mp3"},
-                                           PendingStep{1, 4.5 + 13.5, "sounds/scene07/2_kid_water.mp3"},
-                                           PendingStep{2, 3, "scene07/3_voice_3.mp3"},
-                                           PendingStep{2, 3, "sounds/scene07/3_tree_fall.mp3"},
-                                           PendingStep{3, 3.5, "sounds/scene07/4_voice_3.mp3"}));
+INSTANTIATE_TEST_SUITE_P(
+    EachSeason, Scene07PendingStepTest,
+    // Each tap comes shortly before the step is due, so the node is still fading when it would run.
+    ::testing::Values(PendingStep{0, 16.5, "sounds/scene07/1_frog.mp3"},
+                      PendingStep{1, 4.5 + 3.5, "scene07/2_voice_3.mp3"},
+                      PendingStep{1, 4.5 + 13.5, "sounds/scene07/2_sun.mp3"},
+                      PendingStep{1, 4.5 + 15.5, "sounds/scene07/2_kid_water.mp3"},
+                      PendingStep{2, 9, "scene07/3_voice_3.mp3"},
+                      PendingStep{2, 11.5, "scene07/3_voice_4.mp3"},
+                      PendingStep{2, 7, "sounds/scene07/3_tree_fall.mp3"}));
 
 TEST_F(Scene07Test, TheDialAlwaysTurnsClockwiseAfterQuickTaps) {
     enterSeason(0);
