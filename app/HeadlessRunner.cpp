@@ -16,6 +16,11 @@
 
 using engine::Director;
 
+namespace {
+/// How often the monkey draws, in frames.
+constexpr int kMonkeyDrawEvery = 10;
+}  // namespace
+
 HeadlessRunner::HeadlessRunner(HeadlessSetup setup, std::ostream& events)
     : setup_(std::move(setup)), log_(events, [this] { return seconds(); }) {}
 
@@ -61,7 +66,9 @@ void HeadlessRunner::frame() {
     ++frames_;
     // As on a device, a stopped frame loop (the app in the background) lets time pass unticked.
     Director& director = Director::instance();
-    if (director.isAnimating()) director.tick(1.0f / kFramesPerSecond, false);
+    if (!director.isAnimating()) return;
+    director.tick(1.0f / kFramesPerSecond, false);
+    if (drawEvery_ > 0 && frames_ % drawEvery_ == 0 && !director.hasEnded()) director.drawFrame();
 }
 
 void HeadlessRunner::touch(engine::TouchPhase phase, int id, engine::Vec2 design) {
@@ -135,6 +142,8 @@ int runHeadless(const Options& options, const std::string& contentRoot, std::ost
     if (runScript(script.commands, runner) == ScriptOutcome::EndCommand || options.monkeyEvents == 0)
         return 0;
 
+    // Drawing now and then puts the renderer under the sanitizers too.
+    runner.setDrawEvery(options.monkeyDraws ? kMonkeyDrawEvery : 0);
     Monkey monkey(static_cast<uint64_t>(seed));
     const MonkeyReport report = monkey.run(runner, options.monkeyEvents);
     out << monkeySummary(report) << "\n" << std::flush;

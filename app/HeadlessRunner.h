@@ -36,7 +36,10 @@ public:
     void relaunch();
 
     /// Ticks the director by 1/60 s unless the app is in the background; the clock runs on anyway.
+    /// Every `drawEvery` frames it also draws the frame offscreen.
     void frame() override;
+    /// Draws every `frames` frames offscreen from now on; 0 draws only for screenshots.
+    void setDrawEvery(int frames) { drawEvery_ = frames; }
     /// Queues a touch at a design point.
     void touch(engine::TouchPhase phase, int id, engine::Vec2 design) override;
     /// Queues the back key.
@@ -68,6 +71,7 @@ private:
     EventLog log_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     long long frames_ = 0;
+    int drawEvery_ = 0;
     bool inBackground_ = false;
     int relaunches_ = 0;
 };

@@ -38,7 +38,9 @@ A touch play app for toddlers.
   --script FILE     (headless) run the commands in FILE, then exit 0
   --events FILE     (headless) write the event log to FILE instead of standard output
   --monkey N        (headless) after the script, N random touches, keys and waits,
-                    relaunching the app whenever it ends; prints a summary
+                    relaunching the app whenever it ends; prints a summary; it
+                    draws every 10th frame offscreen, so the renderer is exercised too
+  --no-draw         (headless) the monkey draws no frames (faster)
   --help            show this help and exit
   --version         show the version and exit
 
@@ -101,6 +103,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--headless") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.headless = true;
+        } else if (name == "--no-draw") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.monkeyDraws = false;
         } else if (name == "--fullscreen") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.fullscreen = true;
@@ -139,6 +144,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         if (!o.script.empty()) return fail("--script needs --headless");
         if (!o.events.empty()) return fail("--events needs --headless");
         if (o.monkeyEvents > 0) return fail("--monkey needs --headless");
+        if (!o.monkeyDraws) return fail("--no-draw needs --headless");
     } else if (o.fullscreen) {
         return fail("--fullscreen has no window to fill with --headless");
     }

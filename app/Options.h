@@ -18,6 +18,7 @@ struct Options {
     std::string events;       // "" = standard output
     std::string contentRoot;  // "" = found next to the program
     long monkeyEvents = 0;
+    bool monkeyDraws = true;  // the monkey draws a frame every few frames; --no-draw for speed
 };
 
 struct OptionsResult {

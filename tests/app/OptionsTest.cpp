@@ -42,6 +42,7 @@ TEST_P(OptionsGood, Parse) {
     EXPECT_EQ(got.events, want.events);
     EXPECT_EQ(got.contentRoot, want.contentRoot);
     EXPECT_EQ(got.monkeyEvents, want.monkeyEvents);
+    EXPECT_EQ(got.monkeyDraws, want.monkeyDraws);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,10 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"seedOnDesktop", {"--seed", "-7"}, with([](Options& o) { o.seed = -7; })},
         GoodCase{"headlessAll",
                  {"--headless", "--size", "320x240", "--seed", "42", "--scene", "IntroScene", "--script",
-                  "a.txt", "--events", "e.jsonl", "--monkey", "300"},
+                  "a.txt", "--events", "e.jsonl", "--monkey", "300", "--no-draw"},
                  with([](Options& o) {
                      o.headless = true, o.width = 320, o.height = 240, o.seed = 42, o.scene = "IntroScene";
-                     o.script = "a.txt", o.events = "e.jsonl", o.monkeyEvents = 300;
+                     o.script = "a.txt", o.events = "e.jsonl", o.monkeyEvents = 300, o.monkeyDraws = false;
                  })},
         GoodCase{"headlessAfterItsOptions", {"--monkey", "5", "--headless"}, with([](Options& o) {
                      o.headless = true, o.monkeyEvents = 5;
@@ -123,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"scriptNeedsHeadless", {"--script", "a.txt"}, "--script needs --headless"},
                       BadCase{"eventsNeedsHeadless", {"--events", "e.jsonl"}, "--events needs --headless"},
                       BadCase{"monkeyNeedsHeadless", {"--monkey", "10"}, "--monkey needs --headless"},
+                      BadCase{"noDrawNeedsHeadless", {"--no-draw"}, "--no-draw needs --headless"},
                       BadCase{"fullscreenHeadless", {"--headless", "--fullscreen"}, "--fullscreen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -132,7 +134,8 @@ TEST(OptionsUsage, NamesEveryOptionAndScriptCommand) {
                              "--scene",    "--seed",
                              "--content",  "--headless",
                              "--script",   "--events",
-                             "--monkey",   "--help",
+                             "--monkey",   "--no-draw",
+                             "--help",
                              "--version",  "wait S",
                              "tap X Y",    "drag X1 Y1 X2 Y2 S",
                              "back",       "background",
