@@ -1,0 +1,431 @@
+// Frame cost of the Nutcracker Band room while the violin plays with the top lights in mode 3
+// (the beams flashing one after the other) and the band animating: the playing toy, the
+// blinking faces, the ornament, the notes and the light box display. The room's frame (input,
+// actions, timers, the per-frame step and the drawing in software at 1024 × 768) is timed
+// against a hand-written SDL loop that draws the same frame: the same pictures at the same
+// places with the same opacities, animated from the same clock, the off-screen toys skipped.
+// Both must draw the same pixels; the two are timed in alternating order, frame by frame.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchStats.h"
+#include "engine/core/Director.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/nodes/Scene.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/SdlRenderer.h"
+#include "rooms/Scene06/Scene06.h"
+#include "shell/Random.h"
+#include "shell/ScreenRegistry.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr float kDt = 1.0f / 60;
+constexpr double kBudgetMs = 1000.0 / 60;
+constexpr int kFrames = 900;
+// The light box pulses for 4.1 s after each display tap; the frames are timed after that.
+constexpr int kSettleFrames = 300;
+constexpr int kLightsStartFrame = 7;  // the show's frame in which the third display tap lands
+constexpr Vec2 kToyPoint{512, 370}, kDisplayPoint{708, 395};
+
+struct Picture {
+    std::string path;
+    int width, height;
+};
+
+std::vector<Picture> bandPictures() {
+    std::vector<Picture> p = {
+        {"scene06/bg.png", 1024, 768},          {"scene06/light_shadow.png", 1024, 768},
+        {"scene06/step_rotate.png", 110, 110},  {"scene06/step_cover.png", 110, 110},
+        {"scene06/deco_1.png", 420, 80},        {"scene06/deco_2.png", 420, 80},
+        {"scene06/lightbox.png", 200, 150},     {"scene06/lightbox_line.png", 220, 30},
+        {"scene06/backlight_off.png", 56, 56},  {"scene06/backlight_on.png", 56, 56},
+        {"scene06/toy_face_off.png", 100, 100}, {"scene06/toy_face_on.png", 100, 100},
+        {"scene06/toy_face_up.png", 100, 100},  {"scene06/toy_0_body.png", 170, 172},
+        {"scene06/gear_l.png", 130, 130},       {"scene06/gear_r.png", 130, 130},
+        {"scene06/gear_shadow.png", 1024, 40},  {"scene06/top_light0.png", 70, 80},
+        {"common/back_to_home.png", 96, 96},
+    };
+    for (int n = 0; n <= 4; ++n)
+        for (int f = 1; f <= 2; ++f)
+            p.push_back(
+                {"scene06/lightbox_" + std::to_string(n) + "_" + std::to_string(f) + ".png", 110, 80});
+    for (int k = 1; k <= 8; ++k) {
+        p.push_back({"scene06/note" + std::to_string(k) + ".png", 110, 130});
+        p.push_back({"scene06/playing_note" + std::to_string(k) + ".png", 130, 110});
+    }
+    for (int k = 1; k <= 9; ++k) p.push_back({"scene06/bell" + std::to_string(k) + ".png", 110, 130});
+    for (int k = 1; k <= 7; ++k) {
+        const std::string toy = "scene06/toy_" + std::to_string(k);
+        p.push_back({toy + "_body.png", 170, 172});
+        p.push_back({toy + "_top.png", 120, 40});
+        p.push_back({toy + "_expand.png", 30, 1});
+        p.push_back({toy + "_lower.png", 110, 70});
+        if (k < 7)
+            for (int f = 1; f <= 4; ++f) p.push_back({toy + "_" + std::to_string(f) + ".png", 170, 272});
+    }
+    for (int k = 1; k <= 4; ++k) {
+        p.push_back({"scene06/top_light" + std::to_string(k) + ".png", 40, 30});
+        p.push_back({"scene06/top_light" + std::to_string(k) + "_beam.png", 260, 520});
+    }
+    return p;
+}
+
+/// Each picture a see-through gradient of a colour of its own, so a wrong frame shows.
+void writePicture(const std::string& root, const Picture& picture) {
+    const fs::path file = fs::path(root) / "images-ipad" / picture.path;
+    fs::create_directories(file.parent_path());
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
+    const size_t hash = std::hash<std::string>{}(picture.path);
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < picture.width; ++x) {
+            row[x * 4 + 0] = static_cast<uint8_t>(hash);
+            row[x * 4 + 1] = static_cast<uint8_t>(hash >> 8);
+            row[x * 4 + 2] = static_cast<uint8_t>(128 + 127 * x / std::max(1, picture.width));
+            row[x * 4 + 3] = static_cast<uint8_t>(120 + 120 * y / std::max(1, picture.height));
+        }
+    }
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+/// A silent WAV the simulated audio takes to last `seconds`.
+void writeTune(const std::string& root, const std::string& path, int seconds) {
+    const fs::path file = fs::path(root) / path;
+    fs::create_directories(file.parent_path());
+    const uint32_t rate = 100, bytes = rate * static_cast<uint32_t>(seconds);
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(std::string(bytes, '\x80').data(), bytes);
+}
+
+/// The hand-written loop: one software renderer, the room's pictures as textures, and the
+/// frame as a list of copies in drawing order, animated from the show's clock.
+class BandBaseline {
+public:
+    explicit BandBaseline(const std::string& root) : root_(root) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        for (const Picture& p : bandPictures()) load(p.path);
+        makeLabel("violin", 50);
+    }
+    ~BandBaseline() {
+        for (auto& [path, texture] : textures_) SDL_DestroyTexture(texture);
+        if (label_) SDL_DestroyTexture(label_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    SDL_Surface* pixels() const { return surface_; }
+
+    /// Draws the frame `showFrame` frames into the tune (its first frame is 1).
+    void frame(int showFrame) {
+        const double show = showFrame / 60.0;
+        const double lights = (showFrame - kLightsStartFrame + 1) / 60.0;
+        const int tick = static_cast<int>(std::floor(show / 0.2 + 1e-3));
+        const int lightTick = static_cast<int>(std::floor(lights / 0.2 + 1e-3));
+        const char* faceNow = tick % 2 == 0 ? "scene06/toy_face_on.png" : "scene06/toy_face_up.png";
+
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        copy("scene06/bg.png", 512, 384, 0.5f, 0.5f);
+        copy("scene06/light_shadow.png", 512, 768, 0.5f, 1);
+        copy(tick % 2 == 0 ? "scene06/deco_1.png" : "scene06/deco_2.png", 512, 346, 0.5f, 0);
+        copy("scene06/lightbox.png", 628, 310, 0, 0);
+        copy(lightTick % 2 == 0 ? "scene06/lightbox_3_1.png" : "scene06/lightbox_3_2.png", 628 + 80, 310 + 85,
+             0.5f, 0.5f);
+        copy("scene06/lightbox_line.png", 780, 334, 0, 0);
+        copy("scene06/note" + std::to_string(tick % 8 + 1) + ".png", 406, 310, 1, 0);
+        for (float x : {188.0f, 350.0f, 512.0f, 660.0f, 830.0f}) {
+            copy("scene06/backlight_off.png", x, 703, 0.5f, 0.5f);
+            copy("scene06/backlight_on.png", x, 703, 0.5f, 0.5f);
+        }
+        copy("scene06/bell1.png", 276, 768, 0.5f, 1);
+
+        // The rail, with the violin raised in the middle: the left end figure, the violin and
+        // the guitar are on the screen; each figure's pieces behind it, the name in front.
+        figure("scene06/toy_0_body.png", 7, 100, 163, 40, faceNow);
+        figure("scene06/toy_1_" + std::to_string(tick % 4 + 1) + ".png", 1, 512, 163 + 118, 158, nullptr);
+        copy(label_, labelWidth_, labelHeight_, 512, 163 + 118 - 96, 0.5f, 0.5f, 255);
+        figure("scene06/toy_2_body.png", 2, 924, 163, 40, faceNow);
+
+        copy("scene06/playing_note" + std::to_string(tick % 8 + 1) + ".png", 583, 448, 0, 0);
+        for (int j = 0; j < 9; ++j) {
+            copy(j % 2 == 0 ? "scene06/gear_l.png" : "scene06/gear_r.png", 60 + 120.0f * j,
+                 j % 2 == 0 ? -33 : -17, 0.5f, 0.5f);
+        }
+        copy("scene06/gear_shadow.png", 0, 56, 0, 1);
+        const float lightX[4] = {190, 380, 644, 834};
+        const double pass = std::fmod(lights, 2.8);
+        for (int j = 0; j < 4; ++j) {
+            copy("scene06/top_light0.png", lightX[j], 768, 0.5f, 1);
+            copy("scene06/top_light" + std::to_string(j + 1) + ".png", lightX[j], 768 - 40, 0.5f, 0.5f);
+            const uint8_t beam = flashOpacity(pass - 0.7 * j);
+            if (beam > 0)
+                copy("scene06/top_light" + std::to_string(j + 1) + "_beam.png", lightX[j], 768, 0.5f, 1,
+                     beam);
+        }
+        copy("common/back_to_home.png", 60, 708, 0.5f, 0.5f);
+        copy("scene06/step_rotate.png", 964, 708, 0.5f, 0.5f);
+        copy("scene06/step_cover.png", 964, 708, 0.5f, 0.5f);
+        SDL_RenderFlush(renderer_);
+    }
+
+private:
+    struct Loaded {
+        SDL_Texture* texture;
+        int width, height;
+    };
+
+    void load(const std::string& path) {
+        SDL_Surface* s = IMG_Load((root_ + "/images-ipad/" + path).c_str());
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        textures_[path] = t;
+        sizes_[path] = {s->w, s->h};
+        SDL_FreeSurface(s);
+    }
+    /// The name in white, on a canvas of the font's height, as labels draw it.
+    void makeLabel(const char* text, int size) {
+        TTF_Font* font = FontCache::instance().font("Arial Rounded MT Bold", size);
+        if (!font) return;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* coverage = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* canvas =
+            SDL_CreateRGBSurfaceWithFormat(0, coverage->w, TTF_FontHeight(font), 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+        for (int y = 0; y < std::min(coverage->h, canvas->h); ++y) {
+            const auto* in = static_cast<const uint8_t*>(coverage->pixels) + y * coverage->pitch;
+            auto* out = static_cast<uint8_t*>(canvas->pixels) + y * canvas->pitch;
+            for (int x = 0; x < coverage->w; ++x) out[x * 4 + 3] = in[x * 4 + 3];
+        }
+        label_ = SDL_CreateTextureFromSurface(renderer_, canvas);
+        SDL_SetTextureBlendMode(label_, SDL_BLENDMODE_BLEND);
+        labelWidth_ = canvas->w;
+        labelHeight_ = canvas->h;
+        SDL_FreeSurface(canvas);
+        SDL_FreeSurface(coverage);
+        SDL_FreeSurface(line);
+    }
+    /// A beam's light `t` s after its flash began: 0.56 s up, 0.14 s down, dark otherwise.
+    static uint8_t flashOpacity(double t) {
+        if (t < 0 || t >= 0.7) return 0;
+        const double level = t < 0.56 ? t / 0.56 : 1 - (t - 0.56) / 0.14;
+        return static_cast<uint8_t>(255 * level);
+    }
+    /// Copies a picture whose anchor (fractions of its size) sits at (x, y) design points.
+    void copy(const std::string& path, float x, float y, float ax, float ay, uint8_t alpha = 255) {
+        const auto [w, h] = sizes_[path];
+        copy(textures_[path], w, h, x, y, ax, ay, alpha);
+    }
+    void copy(SDL_Texture* texture, int w, int h, float x, float y, float ax, float ay, uint8_t alpha) {
+        if (!texture) return;
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        if (x - ax * fw >= kWidth || x + (1 - ax) * fw <= 0) return;
+        const SDL_FRect dst{x - ax * fw, kHeight - (y - ay * fh + fh), fw, fh};
+        SDL_SetTextureAlphaMod(texture, alpha);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    }
+    /// A toy whose feet are at (x, y): neck `neck` points high, belt, legs and face behind it.
+    void figure(const std::string& body, int pieces, float x, float y, float neck, const char* face) {
+        const std::string k = "scene06/toy_" + std::to_string(pieces);
+        const SDL_FRect neckRect{x - 15, kHeight - y, 30, neck};
+        SDL_RenderCopyF(renderer_, textures_[k + "_expand.png"], nullptr, &neckRect);
+        copy(k + "_top.png", x, y, 0.5f, 0.5f);
+        copy(k + "_lower.png", x, y - neck, 0.5f, 1);
+        if (face) copy(face, x, y + 172, 0.5f, 0);
+        copy(body, x, y, 0.5f, 0);
+    }
+
+    std::string root_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::map<std::string, SDL_Texture*> textures_;
+    std::map<std::string, std::pair<int, int>> sizes_;
+    SDL_Texture* label_ = nullptr;
+    int labelWidth_ = 0, labelHeight_ = 0;
+};
+
+/// Pixels whose channels differ by more than `tolerance` between two RGBA surfaces, and the
+/// largest difference.
+std::pair<long, int> differingPixels(const SDL_Surface* a, const SDL_Surface* b, int tolerance) {
+    long differing = 0;
+    int largest = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
+        const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
+        for (int x = 0; x < kWidth; ++x) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(pa[x * 4 + c] - pb[x * 4 + c]));
+            largest = std::max(largest, worst);
+            differing += worst > tolerance;
+        }
+    }
+    return {differing, largest};
+}
+
+double percentile(std::vector<double> ms, double p) {
+    std::sort(ms.begin(), ms.end());
+    return ms[static_cast<size_t>(p * static_cast<double>(ms.size() - 1))];
+}
+
+void tap(Vec2 p) {
+    Director::instance().queueTouchInDesign(TouchPhase::Began, 0, p);
+    Director::instance().tick(kDt, false);
+    Director::instance().queueTouchInDesign(TouchPhase::Ended, 0, p);
+    Director::instance().tick(kDt, false);
+}
+
+}  // namespace
+
+int main() {
+    char pattern[] = "/tmp/scene06-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const std::string root = pattern;
+    for (const Picture& p : bandPictures()) writePicture(root, p);
+    writeTune(root, "sounds/scene06/violin_2.mp3", 120);
+    FileUtils::instance().setContentRoot(root);
+    FileUtils::instance().setSearchPaths({"images-ipad", "sounds"});
+    setLogSink([](const std::string&) {});
+    setFixedRandomSeed(6);
+
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
+    if (!renderer) return 1;
+    Director& director = Director::instance();
+    director.getOpenGLView()->setFrameSize(kWidth, kHeight);
+    director.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
+    director.setRenderer(renderer.get());
+    director.runWithScene(ScreenRegistry::create("Scene06"));
+    auto* room = dynamic_cast<Scene06*>(director.getRunningScene()->getChildren().front().get());
+    if (!room) {
+        std::printf("scene06_bench: the Nutcracker Band room is not built\n");
+        return 1;
+    }
+
+    // The opening brings the violin in; it plays, and three display taps bring mode 3.
+    for (int i = 0; i < 5 * 60; ++i) director.tick(kDt, false);
+    tap(kToyPoint);
+    int showFrame = 1;
+    for (int i = 0; i < 3; ++i) {
+        tap(kDisplayPoint);
+        showFrame += 2;
+    }
+    for (int i = 0; i < kSettleFrames; ++i, ++showFrame) director.tick(kDt, false);
+    if (room->getPlayStatus() != Scene06::kPlaying || room->getTopLightMode() != 3) {
+        std::printf("scene06_bench: the tune is not playing in mode 3 (status %d, mode %d)\n",
+                    room->getPlayStatus(), room->getTopLightMode());
+        return 1;
+    }
+
+    BandBaseline baseline(root);
+    using Clock = std::chrono::steady_clock;
+    auto timeMs = [](auto&& fn) {
+        const auto start = Clock::now();
+        fn();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::vector<double> roomMs, baselineMs, stepMs;
+    long worstDiffering = 0;
+    int worstLargest = 0, checks = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        ++showFrame;
+        const int frame = showFrame;
+        auto roomFrame = [&] { director.tick(kDt, true); };
+        auto baselineFrame = [&] { baseline.frame(frame); };
+        if (i % 2 == 0) {
+            roomMs.push_back(timeMs(roomFrame));
+            baselineMs.push_back(timeMs(baselineFrame));
+        } else {
+            baselineMs.push_back(timeMs(baselineFrame));
+            roomMs.push_back(timeMs(roomFrame));
+        }
+        // Now and then, both frames side by side.
+        if (i % 97 == 0) {
+            const auto [differing, largest] =
+                differingPixels(renderer->offscreenSurface(), baseline.pixels(), 24);
+            worstDiffering = std::max(worstDiffering, differing);
+            worstLargest = std::max(worstLargest, largest);
+            ++checks;
+        }
+    }
+    // The room's own work without the drawing, for the share of the frame budget it takes.
+    for (int i = 0; i < kFrames; ++i) stepMs.push_back(timeMs([&] { director.tick(kDt, false); }));
+    if (room->getPlayStatus() != Scene06::kPlaying || room->getTopLightMode() != 3) {
+        std::printf("scene06_bench: the show stopped while measuring\n");
+        return 1;
+    }
+
+    const long allowed = kWidth * kHeight / 500;  // 0.2 % of the frame
+    const bool samePixels = worstDiffering <= allowed;
+    const Stats roomStats = summarise(roomMs), baseStats = summarise(baselineMs),
+                stepStats = summarise(stepMs);
+    std::printf("scene06_bench: the violin playing, top lights in mode 3, the band animating, %d frames\n",
+                kFrames);
+    std::printf(
+        "  baseline: a hand-written SDL software loop copying the same %dx%d frame (same pictures,\n"
+        "            places and opacities from the same clock, off-screen toys skipped)\n",
+        kWidth, kHeight);
+    std::printf("  room frame (step + drawing)  median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n",
+                roomStats.median, roomStats.mean, percentile(roomMs, 0.1), percentile(roomMs, 0.9));
+    std::printf("  baseline frame               median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n",
+                baseStats.median, baseStats.mean, percentile(baselineMs, 0.1), percentile(baselineMs, 0.9));
+    std::printf("  ratio room / baseline        %.2fx (median), %.2fx (mean)\n",
+                roomStats.median / baseStats.median, roomStats.mean / baseStats.mean);
+    const double stepShare = 100 * stepStats.median / kBudgetMs;
+    std::printf(
+        "  room step alone              median %.1f us  p10-p90 %.1f-%.1f us = %.3f %% of the 16.7 ms budget "
+        "(goal < 2 %%: %s)\n",
+        1000 * stepStats.median, 1000 * percentile(stepMs, 0.1), 1000 * percentile(stepMs, 0.9), stepShare,
+        stepShare < 2 ? "met" : "missed");
+    std::printf("  frame with drawing           %.2f %% of the budget; baseline %.2f %%\n",
+                100 * roomStats.median / kBudgetMs, 100 * baseStats.median / kBudgetMs);
+    std::printf(
+        "  same pixels: %s (%d checks, at most %ld pixels differ by more than 24, largest difference %d)\n",
+        samePixels ? "yes" : "NO", checks, worstDiffering, worstLargest);
+
+    director.setRenderer(nullptr);
+    director.reset();
+    renderer.reset();
+    clearFixedRandomSeed();
+    setLogSink(nullptr);
+    fs::remove_all(root);
+    if (!samePixels) {
+        std::printf("scene06_bench: the room and the baseline drew different frames\n");
+        return 1;
+    }
+    return 0;
+}
