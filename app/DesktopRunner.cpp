@@ -90,7 +90,7 @@ bool DesktopRunner::open() {
         engine::log("cannot open a window: %s", SDL_GetError());
         return false;
     }
-    engine::log("video: %s", SDL_GetCurrentVideoDriver());
+    engine::logDebug("video: %s", SDL_GetCurrentVideoDriver());
     renderer_ = engine::SdlRenderer::createForWindow(window_, true);
     if (!renderer_) return false;
     SDL_RendererInfo info{};

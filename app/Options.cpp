@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "shell/ScreenRegistry.h"
+
 namespace {
 
 template <class Int>
@@ -20,6 +22,20 @@ bool parseSize(const std::string& text, int* width, int* height) {
     if (x == std::string::npos) return false;
     return parseInteger(text.substr(0, x), 1, kMaxFrameSide, width) &&
            parseInteger(text.substr(x + 1), 1, kMaxFrameSide, height);
+}
+
+/// `names` joined by ", " and broken into lines of at most `width` characters after `indent`.
+std::string wrapped(const std::vector<std::string>& names, const std::string& indent, size_t width) {
+    std::string out, line;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string word = names[i] + (i + 1 < names.size() ? "," : "");
+        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+            out += indent + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + indent + (line.empty() ? "(none)" : line) + "\n";
 }
 
 }  // namespace
@@ -41,9 +57,14 @@ A touch play app for toddlers.
                     relaunching the app whenever it ends; prints a summary; it
                     draws every 10th frame offscreen, so the renderer is exercised too
   --no-draw         (headless) the monkey draws no frames (faster)
+  --verbose         also print the debug log (what the app does step by step); the
+                    same as PLAYROOM_LOG=debug
   --help            show this help and exit
   --version         show the version and exit
 
+Screens --scene accepts:
+)" + wrapped(ScreenRegistry::names(), "  ", 80) +
+           R"(
 Script commands, one a line; '#' starts a comment; design points, origin bottom-left:
   wait S                    advance S seconds (round(S*60) frames)
   tap X Y                   touch down, one frame, up, one frame
@@ -106,6 +127,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--no-draw") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.monkeyDraws = false;
+        } else if (name == "--verbose") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.verbose = true;
         } else if (name == "--fullscreen") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.fullscreen = true;

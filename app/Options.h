@@ -10,8 +10,9 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool fullscreen = false;
-    int width = 1024;  // pixels
-    int height = 768;  // pixels
+    bool verbose = false;  // print the debug log too
+    int width = 1024;      // pixels
+    int height = 768;      // pixels
     std::optional<long> seed;
     std::string scene;        // "" = the title screen
     std::string script;       // "" = none
@@ -31,5 +32,7 @@ inline constexpr int kMaxFrameSide = 8192;
 
 /// Reads the arguments after the program name.
 OptionsResult parseOptions(const std::vector<std::string>& args);
-/// The text --help prints.
+/// The text --help prints, with the screens `--scene` accepts.
 std::string usageText();
+/// The line after a command-line error, pointing to --help.
+inline constexpr const char* kTryHelp = "Try 'playroom --help'.";

@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
+#include <cstdlib>
 #include <exception>
+#include <strings.h>
 
 #include "app/ContentRoot.h"
 #include "app/DesktopRunner.h"
@@ -20,6 +22,16 @@ std::string knownScreens() {
     std::string out;
     for (const std::string& name : ScreenRegistry::names()) out += (out.empty() ? "" : ", ") + name;
     return out.empty() ? "none" : out;
+}
+
+/// Debug lines are printed with --verbose or PLAYROOM_LOG=debug; warnings always.
+void choosePrintedLogLevel(bool verbose) {
+    const char* env = std::getenv("PLAYROOM_LOG");
+    const bool envDebug = env && strcasecmp(env, "debug") == 0;
+    engine::setPrintedLogLevel(verbose || envDebug ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+    if (env && env[0] != '\0' && !envDebug && strcasecmp(env, "warning") != 0) {
+        engine::log("PLAYROOM_LOG=%s is not a level (debug or warning); printing warnings only", env);
+    }
 }
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -45,9 +57,10 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const OptionsResult parsed = parseOptions(args);
     if (!parsed.error.empty()) {
-        err << "playroom: " << parsed.error << "\n\n" << usageText();
+        err << "playroom: " << parsed.error << "\n" << kTryHelp << "\n";
         return 2;
     }
+    choosePrintedLogLevel(parsed.options.verbose);
     if (parsed.options.help) {
         out << usageText();
         return 0;

@@ -43,7 +43,7 @@ bool HomeMiniScene::init() {
         const float y = i < 4 ? 444 : 414 - h;
         door->setAnchorPoint({0, 0.5f});
         door->setPosition(x, y);
-        log("mini door %f %f", x, y);
+        logDebug("mini door %f %f", x, y);
         container->addChild(door);
         doors->push_back(door);
     }
@@ -61,7 +61,7 @@ void HomeMiniScene::touchesEnded(const TouchSet& touches) {
     const Vec2 location = touches.front().location;
     const int door = doorIndexAt(*doors, location);
     if (door < 0) return;
-    log("door tapped: %d", door);
+    logDebug("door tapped: %d", door);
     currentDoor = door;
     openDoor();
 }

@@ -148,7 +148,7 @@ void HomeScene::touchesEnded(const TouchSet& touches) {
     }
     const int door = doorIndexAt(*doors, location);
     if (door < 0) return;
-    log("door tapped: %d", door);
+    logDebug("door tapped: %d", door);
     currentDoor = door;
     openDoor();
 }

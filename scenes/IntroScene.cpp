@@ -28,7 +28,7 @@ bool IntroScene::init() {
     Ptr<Sprite> background = Sprite::create(size960x640 ? "introscene/bg_4.png" : "introscene/bg.png");
     background->setPosition(VisibleRect::center());
     addChild(background, 0);
-    log("Intro content size: %f %f", background->getContentSize().width, background->getContentSize().height);
+    logDebug("Intro content size: %f %f", background->getContentSize().width, background->getContentSize().height);
 
     Ptr<Sprite> play = Sprite::create("introscene/play_btn.png");
     play->setPosition(VisibleRect::bottom() + Vec2(200, 240));

@@ -27,15 +27,15 @@ bool PlayroomApp::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
 
     const Size frame = view->getFrameSize();
-    log("frame size: %f x %f", frame.width, frame.height);
+    logDebug("frame size: %f x %f", frame.width, frame.height);
 
     const PictureSet set = pictureSetForHeight(frame.height);
     if (frame.height > kDesignHeight) {
-        log("ipadhd detected, %f, largeResource is being loaded", set.contentScale);
+        logDebug("ipadhd detected, %f, largeResource is being loaded", set.contentScale);
     } else if (frame.height > kSmallScreenHeight) {
-        log("ipad detected %f, mediumResource is being loaded", frame.height / kDesignHeight);
+        logDebug("ipad detected %f, mediumResource is being loaded", frame.height / kDesignHeight);
     } else {
-        log("iphone detected: %f, mediumResource is being loaded", set.contentScale);
+        logDebug("iphone detected: %f, mediumResource is being loaded", set.contentScale);
     }
     director.setContentScaleFactor(set.contentScale);
     FileUtils::instance().setSearchPaths({set.directory, "sounds"});

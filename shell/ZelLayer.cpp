@@ -24,12 +24,12 @@ void ZelLayer::onExit() {
 }
 
 void ZelLayer::enableTouch() {
-    log("enable Touch");
+    logDebug("enable Touch");
     setTouchEnabled(true);
 }
 
 void ZelLayer::disableTouch() {
-    log("disable Touch");
+    logDebug("disable Touch");
     setTouchEnabled(false);
 }
 

@@ -44,7 +44,7 @@ void fadeLitBacklights(const std::vector<Ptr<Sprite>>& backlights, bool in) {
 void Scene06::update(float) {
     if (!AudioEngine::instance().isBackgroundMusicPlaying() && playStatus == kPlaying) {
         stopPlaying();
-        log("stopPlaying==============");
+        logDebug("stopPlaying==============");
     }
 }
 
@@ -54,7 +54,7 @@ void Scene06::startPlaying() {
         return;
     }
     fadeLitBacklights(*backlights, true);
-    log("startPlaying: play status %d", playStatus);
+    logDebug("startPlaying: play status %d", playStatus);
     if (playStatus == kPaused) {
         AudioEngine::instance().resumeBackgroundMusic();
     } else {
@@ -161,7 +161,7 @@ void Scene06::setTopLightOff() {
 
 void Scene06::setTopLight() {
     topLightMode = (topLightMode + 1) % kTopLightModes;
-    log("setTopLight: %d", topLightMode);
+    logDebug("setTopLight: %d", topLightMode);
     guideLightBox();
     setLightBoxNumber(topLightMode);
     if (topLightMode == 0) {

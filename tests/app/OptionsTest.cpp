@@ -34,6 +34,7 @@ TEST_P(OptionsGood, Parse) {
     EXPECT_EQ(got.version, want.version);
     EXPECT_EQ(got.headless, want.headless);
     EXPECT_EQ(got.fullscreen, want.fullscreen);
+    EXPECT_EQ(got.verbose, want.verbose);
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.height, want.height);
     EXPECT_EQ(got.seed, want.seed);
@@ -55,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                      o.help = true, o.script = "s.txt";
                  })},
         GoodCase{"version", {"--version"}, with([](Options& o) { o.version = true; })},
+        GoodCase{"verbose", {"--verbose"}, with([](Options& o) { o.verbose = true; })},
         GoodCase{"size", {"--size", "800x600"}, with([](Options& o) { o.width = 800, o.height = 600; })},
         GoodCase{
             "sizeWithEquals", {"--size=640X480"}, with([](Options& o) { o.width = 640, o.height = 480; })},
@@ -130,17 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OptionsUsage, NamesEveryOptionAndScriptCommand) {
     const std::string usage = usageText();
-    for (const char* word : {"--size",     "--fullscreen",
-                             "--scene",    "--seed",
-                             "--content",  "--headless",
-                             "--script",   "--events",
-                             "--monkey",   "--no-draw",
-                             "--help",
-                             "--version",  "wait S",
-                             "tap X Y",    "drag X1 Y1 X2 Y2 S",
-                             "back",       "background",
-                             "foreground", "screenshot FILE",
-                             "dump",       "end"}) {
+    for (const char* word : {"--size",    "--fullscreen", "--scene",    "--seed",
+                             "--content", "--headless",   "--script",   "--events",
+                             "--monkey",  "--no-draw",    "--help",     "--verbose",
+                             "--version", "wait S",       "tap X Y",    "drag X1 Y1 X2 Y2 S",
+                             "back",      "background",   "foreground", "screenshot FILE",
+                             "dump",      "end"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

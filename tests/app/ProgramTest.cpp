@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "AppFixture.h"
+#include "engine/core/Log.h"
+#include "shell/NativeEntry.h"
+#include "shell/ScreenRegistry.h"
 
 namespace {
 
@@ -43,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExitCase{"help", {"--help"}, 0, "Usage: playroom", ""},
         ExitCase{"version", {"--version"}, 0, "playroom " PLAYROOM_VERSION "\n", ""},
-        ExitCase{"unknownOptionShowsUsage", {"--fly"}, 2, "", "unknown option '--fly'\n\nUsage: playroom"},
+        ExitCase{
+            "unknownOptionPointsToHelp", {"--fly"}, 2, "", "unknown option '--fly'\nTry 'playroom --help'."},
         ExitCase{"badValue", {"--headless", "--size", "0x0"}, 2, "", "bad --size '0x0'"},
         ExitCase{"unknownScreenListsTheKnownOnes",
                  {"--headless", "--scene", "Nowhere"},
@@ -69,6 +75,61 @@ TEST_F(ProgramTest, ABadScriptLineStopsTheRunBeforeAnythingHappens) {
     EXPECT_EQ(run({"--headless", "--content", tempDir, "--script", script}), 2);
     EXPECT_NE(err.find("line 3 (\"hop 3\"): unknown command 'hop'"), std::string::npos) << err;
     EXPECT_EQ(out, "") << "no events: the app never started";
+}
+
+TEST_F(ProgramTest, ABadCommandLineIsOneLineAndAPointerToTheHelp) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--fly"}, {"--size", "huge"}, {"--seed"}}) {
+        EXPECT_EQ(run(args), 2) << args[0];
+        EXPECT_EQ(out, "") << args[0];
+        ASSERT_EQ(err.rfind("playroom: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        EXPECT_TRUE(err.ends_with("\nTry 'playroom --help'.\n")) << err;
+    }
+}
+
+TEST_F(ProgramTest, HelpListsEveryScreenTheSceneOptionAccepts) {
+    ASSERT_EQ(run({"--help"}), 0);
+    const std::vector<std::string> names = ScreenRegistry::names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) EXPECT_NE(out.find(" " + name), std::string::npos) << name;
+}
+
+// The title's steps are debug lines; an empty content folder makes every picture a warning.
+TEST_F(ProgramTest, DebugLinesPrintOnlyWhenAskedWarningsAlways) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> extraArgs;
+        const char* environment;  // PLAYROOM_LOG, nullptr = unset
+        bool debugPrinted;
+    };
+    const Case cases[] = {
+        {"quietByDefault", {}, nullptr, false},
+        {"verboseOption", {"--verbose"}, nullptr, true},
+        {"environment", {}, "debug", true},
+        {"environmentAnyCase", {}, "DEBUG", true},
+        {"unknownEnvironmentValue", {}, "chatty", false},
+    };
+    const std::string script = writeFile("s.txt", "wait 0.5\n");
+    for (const Case& c : cases) {
+        if (c.environment) {
+            setenv("PLAYROOM_LOG", c.environment, 1);
+        } else {
+            unsetenv("PLAYROOM_LOG");
+        }
+        std::vector<std::string> args = {"--headless", "--content", tempDir, "--script", script};
+        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        engine::setLogSink({});
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(args), 0) << c.name << err;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.find("enable Touch") != std::string::npos, c.debugPrinted) << c.name << printed;
+        EXPECT_EQ(printed.find("Intro content size: ") != std::string::npos, c.debugPrinted) << c.name;
+        EXPECT_NE(printed.find("missing picture: introscene/bg.png"), std::string::npos) << c.name << printed;
+        playroom_resetForRelaunch();
+    }
+    unsetenv("PLAYROOM_LOG");
+    engine::setPrintedLogLevel(engine::LogLevel::Warning);
 }
 
 TEST_F(ProgramTest, WithoutAScriptTheAppStartsAndTheRunEnds) {

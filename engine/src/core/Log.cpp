@@ -2,34 +2,55 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 namespace engine {
 
 namespace {
+
 std::function<void(const std::string&)>& sink() {
     static std::function<void(const std::string&)> s;
     return s;
 }
+
+LogLevel& printed() {
+    static LogLevel level = LogLevel::Warning;
+    return level;
+}
+
+void write(LogLevel level, const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+
+    if (sink()) {
+        sink()(line);
+    } else if (level >= printed()) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 }  // namespace
 
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+    write(LogLevel::Warning, format, args);
     va_end(args);
-
-    if (sink()) {
-        sink()(line);
-    } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
 }
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(LogLevel::Debug, format, args);
+    va_end(args);
+}
+
+void setPrintedLogLevel(LogLevel lowest) { printed() = lowest; }
+
+LogLevel printedLogLevel() { return printed(); }
 
 void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
 
