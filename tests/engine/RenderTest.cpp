@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/core/LiveCount.h"
 #include "engine/core/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -71,6 +72,44 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+std::string bigEndian(uint32_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+/// A PNG of signature, header chunk and end chunk only, whose header states w × h RGBA pixels.
+std::string pngStating(uint32_t w, uint32_t h) {
+    auto chunk = [](const std::string& type, const std::string& data) {
+        return bigEndian(static_cast<uint32_t>(data.size()), 4) + type + data +
+               bigEndian(crc32(type + data), 4);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", bigEndian(w, 4) + bigEndian(h, 4) + "\x08\x06" + std::string(3, '\0')) +
+           chunk("IEND", "");
+}
+
+/// A JPEG of start marker, a JFIF segment, fill bytes and a baseline frame header stating w × h.
+std::string jpegStating(uint16_t w, uint16_t h) {
+    const std::string jfif =
+        std::string("\xFF\xE0", 2) + bigEndian(16, 2) + std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
+    const std::string frame = std::string("\xFF\xFF\xFF\xC0", 4) + bigEndian(11, 2) + "\x08" +
+                              bigEndian(h, 2) + bigEndian(w, 2) + std::string("\x01\x01\x11\0", 4);
+    return std::string("\xFF\xD8", 2) + jfif + frame + std::string("\xFF\xD9", 2);
+}
+
+/// A surface of no pixels, which no renderer takes as a texture.
+SDL_Surface* emptySurface() { return SDL_CreateRGBSurfaceWithFormat(0, 0, 0, 32, SDL_PIXELFORMAT_RGBA32); }
 
 Rgba pixelAt(SdlRenderer& renderer, int x, int y) {
     uint8_t p[4] = {};
@@ -198,6 +237,87 @@ TEST_F(RenderTest, UnusablePictureGivesEmptySpriteOneLogLineAndOneReport) {
         EXPECT_EQ(pixelAt(out, 32, 24), kBlack);
         sprite->removeFromParent();
     }
+}
+
+TEST_F(RenderTest, PictureOverTheTextureLimitIsRefusedFromItsHeaderAsAMissingOne) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"huge.png", [](const fs::path& p) { writeBytes(p, pngStating(60000, 60000)); }},
+        {"huge.jpg", [](const fs::path& p) { writeBytes(p, jpegStating(60000, 60000)); }},
+        {"wide.png", [](const fs::path& p) { writeSolid(p, kDefaultMaxTextureSide + 1, 1, kRed); }},
+        {"tall.png", [](const fs::path& p) { writeSolid(p, 1, kDefaultMaxTextureSide + 1, kRed); }},
+    };
+    useOffscreen(64, 48);
+    EXPECT_EQ(renderer->maxTextureSize(), Size(kDefaultMaxTextureSide, kDefaultMaxTextureSide))
+        << "the software renderer states no limit";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        missing.clear();
+        c.make(dir / c.name);
+
+        EXPECT_EQ(Sprite::create(c.name)->getTexture(), nullptr);
+        EXPECT_EQ(Sprite::create(c.name)->getContentSize(), Size(0, 0));
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find("too large: " + std::string(c.name)), std::string::npos) << logLines[0];
+        EXPECT_EQ(missing, std::vector<std::string>{c.name});
+    }
+}
+
+TEST_F(RenderTest, PicturesUpToTheTextureLimitLoad) {
+    writeSolid(dir / "widest.png", kDefaultMaxTextureSide, 1, kRed);
+    SDL_Surface* pixels = solidSurface(6, 3);
+    ASSERT_EQ(IMG_SaveJPG(pixels, (dir / "photo.jpg").string().c_str(), 90), 0) << IMG_GetError();
+    SDL_FreeSurface(pixels);
+    EXPECT_EQ(Sprite::create("widest.png")->getContentSize(), Size(kDefaultMaxTextureSide, 1));
+    EXPECT_EQ(Sprite::create("photo.jpg")->getContentSize(), Size(6, 3));
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(RenderTest, PicturesOnlyTheOldScreenUsedGoOnceItsFadeEndsAndComeBackWithIt) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "old.png", 40, 40, kRed);
+    writeSolid(dir / "shared.png", 40, 40, kGreen);
+    writeSolid(dir / "new.png", 40, 40, kBlue);
+    auto screenOf = [](std::vector<std::pair<const char*, float>> pictures) {
+        Ptr<Scene> screen = Scene::create();
+        for (auto [file, x] : pictures) {
+            Ptr<Sprite> sprite = Sprite::create(file);
+            sprite->setPosition(x, 384);
+            screen->addChild(sprite);
+        }
+        return screen;
+    };
+    TextureCache& cache = Director::instance().textureCache();
+    Director& director = Director::instance();
+    director.replaceScene(screenOf({{"old.png", 200}, {"shared.png", 512}}));
+    frames(1);
+    scene = nullptr;
+    const long texturesBefore = LiveCount<LiveKind::Texture>::alive();
+
+    director.replaceScene(screenOf({{"shared.png", 512}, {"new.png", 800}}), 0.5f);
+    seconds(0.25);
+    EXPECT_EQ(cache.size(), 3u) << "both screens are on stage during the fade";
+    seconds(0.5);
+    ASSERT_FALSE(director.isInTransition());
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(LiveCount<LiveKind::Texture>::alive(), texturesBefore);
+    director.drawFrame();
+    EXPECT_EQ(pixelAt(out, 200, 384), kBlack);
+    EXPECT_EQ(pixelAt(out, 512, 384), kGreen);
+    EXPECT_EQ(pixelAt(out, 800, 384), kBlue);
+
+    // Without a fade too; the first screen's picture loads again.
+    director.replaceScene(screenOf({{"old.png", 200}}));
+    frames(1);
+    EXPECT_EQ(cache.size(), 1u);
+    director.drawFrame();
+    EXPECT_EQ(pixelAt(out, 200, 384), kRed);
+    EXPECT_EQ(pixelAt(out, 512, 384), kBlack);
+    EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(RenderTest, PictureThatAppearsLaterLoadsOnceTheSearchListChanges) {
@@ -645,6 +765,29 @@ TEST_F(RenderTest, TextureKeepsItsPixelsWithoutSourceAndGivesUpOnAFailingOne) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(logLines.size(), 1u);
     EXPECT_EQ(failing->contentSize(), Size(4, 4));
+}
+
+TEST_F(RenderTest, FailedUploadIsLoggedOnceAndTriedAgainOnlyAfterADeviceReset) {
+    SdlRenderer& out = useOffscreen(8, 8);
+    int rebuilt = 0;
+    Ptr<Texture2D> rebuildable = Texture2D::create(
+        emptySurface(),
+        [&rebuilt] {
+            ++rebuilt;
+            return emptySurface();
+        },
+        1);
+    Ptr<Texture2D> kept = Texture2D::create(emptySurface(), nullptr, 1);
+    for (Texture2D* texture : {rebuildable.get(), kept.get()}) {
+        SCOPED_TRACE(texture == kept.get() ? "without a source" : "with a source");
+        logLines.clear();
+        for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(texture->handleFor(out.sdlRenderer()), nullptr);
+        EXPECT_EQ(logLines.size(), 1u);
+        out.handleDeviceReset();
+        for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(texture->handleFor(out.sdlRenderer()), nullptr);
+        EXPECT_EQ(logLines.size(), 2u);
+    }
+    EXPECT_EQ(rebuilt, 1) << "decoded again only after the reset";
 }
 
 TEST_F(RenderTest, TexturesComeBackAfterReloadDeviceResetAndNewRenderer) {

@@ -103,10 +103,7 @@ void Director::advanceSceneChange(float dt) {
         } else {
             Ptr<Scene> old = running_;
             running_ = next;
-            if (old) {
-                old->onExit();
-                old->cleanup();
-            }
+            if (old) leaveStage(std::move(old));
             startScene(next, 0);
         }
     }
@@ -129,10 +126,15 @@ void Director::finishTransition() {
     running_ = incoming_;
     incoming_ = nullptr;
     fadeElapsed_ = fadeDuration_ = 0;
-    if (old) {
-        old->onExit();
-        old->cleanup();
-    }
+    if (old) leaveStage(std::move(old));
+}
+
+void Director::leaveStage(Ptr<Scene> old) {
+    old->onExit();
+    old->cleanup();
+    old = nullptr;
+    // Pictures only the old screen used go with it; the screens on stage hold theirs.
+    textureCache_.removeUnused();
 }
 
 void Director::tick(float dt, bool drawIt) {

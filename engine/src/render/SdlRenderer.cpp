@@ -155,6 +155,13 @@ Size SdlRenderer::outputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Size SdlRenderer::maxTextureSize() const {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) info = {};
+    auto side = [](int stated) { return static_cast<float>(stated > 0 ? stated : kDefaultMaxTextureSide); };
+    return {side(info.max_texture_width), side(info.max_texture_height)};
+}
+
 void SdlRenderer::beginFrame() {
     if (!renderer_) return;
     inFrame_ = true;

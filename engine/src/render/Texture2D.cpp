@@ -56,6 +56,8 @@ Texture2D::~Texture2D() {
 SDL_Texture* Texture2D::handleFor(SDL_Renderer* renderer) {
     if (!renderer) return nullptr;
     if (handle_ && owner_ == renderer) return handle_;
+    // Retrying a failed upload every frame would decode and log every frame; a reset retries.
+    if (failedOn_ == renderer) return nullptr;
     invalidate();
 
     SDL_Surface* pixels = pending_;
@@ -75,6 +77,7 @@ SDL_Texture* Texture2D::handleFor(SDL_Renderer* renderer) {
         SDL_SetTextureBlendMode(handle_, SDL_BLENDMODE_BLEND);
     } else {
         log("cannot upload texture of %dx%d pixels (%s)", pixels->w, pixels->h, SDL_GetError());
+        failedOn_ = renderer;
     }
     // Without a source the pixels are the only way to rebuild, so they stay.
     if (source_) {
@@ -90,6 +93,7 @@ void Texture2D::invalidate() {
     if (handle_) SDL_DestroyTexture(handle_);
     handle_ = nullptr;
     owner_ = nullptr;
+    failedOn_ = nullptr;
 }
 
 }  // namespace engine

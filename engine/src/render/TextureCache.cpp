@@ -4,17 +4,81 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <optional>
 
 #include "LiveTextures.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
 namespace {
 // Misses are remembered by the name asked for (there is no path), apart from unreadable paths.
 std::string missingKey(const std::string& file) { return "missing:" + file; }
+
+struct PixelSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+uint32_t bigEndian(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | p[i];
+    return value;
+}
+
+std::optional<PixelSize> jpegSize(std::istream& in) {
+    // After the start marker: segments of 0xFF, a marker byte and (for most markers) a two-byte
+    // length that counts itself; the frame header (SOFn) holds the size.
+    for (;;) {
+        if (in.get() != 0xFF) return std::nullopt;
+        int marker = in.get();
+        while (marker == 0xFF) marker = in.get();  // fill bytes
+        if (marker == EOF) return std::nullopt;
+        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        // The image data or its end before any frame header: let the decoder judge.
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+        uint8_t length[2];
+        if (!in.read(reinterpret_cast<char*>(length), 2)) return std::nullopt;
+        const uint32_t segment = bigEndian(length, 2);
+        if (segment < 2) return std::nullopt;
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            uint8_t frame[5];  // precision, height, width
+            if (segment < 2 + sizeof frame || !in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+                return std::nullopt;
+            }
+            return PixelSize{bigEndian(frame + 3, 2), bigEndian(frame + 1, 2)};
+        }
+        if (!in.seekg(segment - 2, std::ios::cur)) return std::nullopt;
+    }
+}
+
+// The size a PNG or JPEG file states in its header, read without decoding; nullopt for other
+// formats and unreadable headers, which the decoder then judges.
+std::optional<PixelSize> statedSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), 2)) return std::nullopt;
+    if (head[0] == 0xFF && head[1] == 0xD8) return jpegSize(in);
+    // Signature, then the first chunk, which must be IHDR: length, type, width, height.
+    static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!in.read(reinterpret_cast<char*>(head + 2), sizeof head - 2)) return std::nullopt;
+    const bool png = std::memcmp(head, kPngSignature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0;
+    if (!png) return std::nullopt;
+    return PixelSize{bigEndian(head + 16, 4), bigEndian(head + 20, 4)};
+}
+
+Size textureLimit() {
+    if (const Renderer* renderer = Director::instance().getRenderer()) return renderer->maxTextureSize();
+    return {static_cast<float>(kDefaultMaxTextureSide), static_cast<float>(kDefaultMaxTextureSide)};
+}
 }  // namespace
 
 Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
@@ -37,6 +101,18 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
 
     if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
     if (failed_.count(path)) return nullptr;
+
+    // Decoding allocates what the header claims, so a picture too large to draw is never decoded.
+    const Size limit = textureLimit();
+    const auto maxWidth = static_cast<uint32_t>(limit.width), maxHeight = static_cast<uint32_t>(limit.height);
+    if (const std::optional<PixelSize> stated = statedSize(path);
+        stated && (stated->width > maxWidth || stated->height > maxHeight)) {
+        log("picture too large: %s (%ux%u pixels, the limit is %ux%u)", file.c_str(), stated->width,
+            stated->height, maxWidth, maxHeight);
+        files.reportMissing(file);
+        failed_[path] = true;
+        return nullptr;
+    }
 
     SDL_Surface* pixels = IMG_Load(path.c_str());
     if (!pixels) {

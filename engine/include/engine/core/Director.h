@@ -48,6 +48,7 @@ public:
     void runWithScene(Scene* scene);
     /// Replaces the running scene at the end of this frame's step; with `fadeSeconds` > 0 through
     /// a fade via black: the new scene enters when the fade starts, the old one leaves at its end.
+    /// Once the old scene has left, the texture cache lets go of the pictures no node uses.
     void replaceScene(Scene* scene, float fadeSeconds = 0);
     Scene* getRunningScene() const { return running_; }
     /// The scene fading in, or null.
@@ -113,6 +114,8 @@ private:
     void deliverInput();
     void advanceSceneChange(float dt);
     void finishTransition();
+    /// Takes `old` off the stage and lets go of the pictures no node uses any more.
+    void leaveStage(Ptr<Scene> old);
     void startScene(Scene* scene, float fade);
     void draw();
 

@@ -13,6 +13,9 @@ class Texture2D;
 
 enum class BlendMode { Normal, Additive };
 
+/// Side of the largest texture assumed where a renderer states no limit, in pixels.
+inline constexpr int kDefaultMaxTextureSide = 8192;
+
 struct Vertex {
     Vec2 position;  // pixels, y down
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -24,6 +27,10 @@ public:
     virtual ~Renderer() = default;
     /// Output size in pixels.
     virtual Size outputSize() const = 0;
+    /// Width and height of the largest texture the device takes, in pixels.
+    virtual Size maxTextureSize() const {
+        return {static_cast<float>(kDefaultMaxTextureSide), static_cast<float>(kDefaultMaxTextureSide)};
+    }
     /// Starts a frame cleared to black.
     virtual void beginFrame() = 0;
     /// Draws indexed triangles; `texture` null fills with the vertex colours.

@@ -30,6 +30,8 @@ public:
 
     /// Output size in pixels.
     Size outputSize() const override;
+    /// The device's texture limit in pixels; kDefaultMaxTextureSide for a side SDL states none of.
+    Size maxTextureSize() const override;
     /// Starts a frame cleared to opaque black.
     void beginFrame() override;
     /// Draws indexed triangles (pixel positions, texture coordinates 0..1).

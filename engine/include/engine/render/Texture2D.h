@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/LiveCount.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
@@ -28,9 +29,10 @@ public:
     /// Size in design points: pixels divided by the content scale factor.
     Size contentSize() const { return contentSize_; }
 
-    /// The device texture for `renderer`, uploading the pixels first when needed.
+    /// The device texture for `renderer`, uploading the pixels first when needed; null when
+    /// the upload failed, and without trying again until invalidate().
     SDL_Texture* handleFor(SDL_Renderer* renderer);
-    /// Forgets the device texture; the next draw rebuilds it from the source.
+    /// Forgets the device texture (and a failed upload); the next draw rebuilds it from the source.
     void invalidate();
 
 private:
@@ -43,6 +45,8 @@ private:
     PixelSource source_;
     SDL_Texture* handle_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
+    SDL_Renderer* failedOn_ = nullptr;  // the renderer an upload failed on, until invalidate()
+    [[no_unique_address]] LiveCount<LiveKind::Texture> live_;
 };
 
 }  // namespace engine
