@@ -541,6 +541,21 @@ TEST_F(AudioTest, EveryCallIsReportedWithTheFileAsNamed) {
     EXPECT_EQ(backend->calls().front().path, (dir / "hd/sounds/intro/bgm.mp3").string());
 }
 
+TEST_F(AudioTest, SoundsPlayingCountsTheEffectsSoundingAndTheMusic) {
+    EXPECT_EQ(audio().soundsPlaying(), 0);
+    audio().playBackgroundMusic(wav("sounds/song.wav", 5.0), true);
+    const unsigned hum = audio().playEffect(wav("sounds/hum.wav", 1.0), true);
+    audio().playEffect(wav("sounds/tap.wav", 0.5));
+    audio().playEffect("sounds/absent.wav");
+    EXPECT_EQ(audio().soundsPlaying(), 3);
+    seconds(1);
+    EXPECT_EQ(audio().soundsPlaying(), 2) << "the tap has ended, the hum loops";
+    audio().pauseBackgroundMusic();
+    EXPECT_EQ(audio().soundsPlaying(), 1);
+    audio().stopEffect(hum);
+    EXPECT_EQ(audio().soundsPlaying(), 0);
+}
+
 TEST_F(AudioTest, ResetSilencesEverythingAndForgetsTheListener) {
     audio().playBackgroundMusic(wav("sounds/song.wav", 2.0), true);
     const unsigned hum = audio().playEffect(wav("sounds/hum.wav", 1.0), true);
@@ -599,6 +614,28 @@ TEST_F(AudioTest, SdlMixerPlaysAndStopsOnTheDummyDevice) {
     EXPECT_EQ(mixer.playEffect(broken, false), 0u);
     EXPECT_EQ(logLines.size(), 2u);
     EXPECT_FALSE(mixer.isMusicPlaying());
+}
+
+TEST_F(AudioTest, SdlMixerTriesAnEffectThatFailedToLoadAgainOnlyInAnotherPack) {
+    SdlMixerBackend mixer;
+    if (!mixer.openDevice()) GTEST_SKIP() << "no audio device: " << (logLines.empty() ? "" : logLines[0]);
+    logLines.clear();
+    const std::string broken = (dir / put("sounds/broken.wav", garbage(512, 9))).string();
+    const std::string hum = (dir / wav("sounds/hum.wav", 5.0)).string();
+    auto tapFast = [&] {
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(mixer.playEffect(broken, false), 0u);
+    };
+    tapFast();
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_NE(mixer.playEffect(hum, false), 0u) << "other effects still play";
+    EXPECT_EQ(mixer.effectsPlaying(), 1);
+
+    FileUtils::instance().setSearchPaths({"sounds"});
+    tapFast();
+    EXPECT_EQ(logLines.size(), 2u) << "a new search list may find a good copy";
+    FileUtils::instance().setContentRoot((dir / "sounds").string());
+    tapFast();
+    EXPECT_EQ(logLines.size(), 3u) << "so may a new content root";
 }
 
 TEST_F(AudioTest, SdlMixerWithoutADeviceStaysSilent) {

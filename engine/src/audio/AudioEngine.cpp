@@ -98,6 +98,10 @@ void AudioEngine::stopAllEffects() {
     emit(eventFor(AudioEvent::Kind::EffectsStop, ""));
 }
 
+int AudioEngine::soundsPlaying() const {
+    return backend_->effectsPlaying() + (isBackgroundMusicPlaying() ? 1 : 0);
+}
+
 void AudioEngine::setListener(std::function<void(const AudioEvent&)> listener) {
     listener_ = std::move(listener);
 }

@@ -6,9 +6,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+// The content root and search list, which together decide what every content path finds.
+std::string packIdentity() {
+    const FileUtils& files = FileUtils::instance();
+    std::string identity = files.contentRoot();
+    for (const std::string& path : files.searchPaths()) identity += '\n' + path;
+    return identity;
+}
+}  // namespace
 
 SdlMixerBackend::SdlMixerBackend() : channelEffect_(kChannels, 0) {}
 
@@ -99,9 +110,16 @@ void SdlMixerBackend::setMusicVolume(float volume) {
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    // A new pack may hold a good copy of a file that failed, so failures last only as long as it.
+    if (std::string pack = packIdentity(); pack != unloadablePack_) {
+        unloadable_.clear();
+        unloadablePack_ = std::move(pack);
+    }
+    if (unloadable_.count(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         log("audio: cannot play effect %s (%s)", path.c_str(), Mix_GetError());
+        unloadable_.insert(path);
         return nullptr;
     }
     chunks_[path] = chunk;
@@ -138,6 +156,8 @@ void SdlMixerBackend::stopAllEffects() {
     std::fill(channelEffect_.begin(), channelEffect_.end(), 0);
 }
 
+int SdlMixerBackend::effectsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+
 void SdlMixerBackend::update(float) {}
 
 void SdlMixerBackend::reset() {
@@ -146,6 +166,7 @@ void SdlMixerBackend::reset() {
     if (open_) Mix_HaltMusic();
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
     chunks_.clear();
+    unloadable_.clear();
     setMusicVolume(1);
 }
 

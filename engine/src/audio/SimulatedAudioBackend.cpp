@@ -198,6 +198,11 @@ void SimulatedAudioBackend::stopAllEffects() {
     effects_.clear();
 }
 
+int SimulatedAudioBackend::effectsPlaying() const {
+    return static_cast<int>(std::count_if(effects_.begin(), effects_.end(),
+                                          [this](const auto& entry) { return !hasRunOut(entry.second); }));
+}
+
 bool SimulatedAudioBackend::isEffectPlaying(unsigned id) const {
     auto it = effects_.find(id);
     return it != effects_.end() && !hasRunOut(it->second);

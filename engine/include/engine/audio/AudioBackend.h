@@ -30,6 +30,8 @@ public:
     virtual void stopEffect(unsigned id) = 0;
     /// Stops every effect; the music plays on.
     virtual void stopAllEffects() = 0;
+    /// Effects sounding now, looping ones included.
+    virtual int effectsPlaying() const = 0;
 
     /// Advances by dt seconds of engine time (called at the end of every director tick).
     virtual void update(float dt) = 0;

@@ -60,6 +60,8 @@ public:
     void stopEffect(unsigned id);
     /// Stops every effect; the music plays on.
     void stopAllEffects();
+    /// Sounds playing now: the effects sounding, plus one while the music plays.
+    int soundsPlaying() const;
 
     /// Sets who is told of every call above, and once when a track played once ends.
     void setListener(std::function<void(const AudioEvent&)> listener);

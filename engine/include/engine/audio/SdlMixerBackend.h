@@ -1,9 +1,11 @@
 // The desktop backend on SDL_mixer. The device opens on first use; when it cannot, one line
-// is logged and every sound stays silent.
+// is logged and every sound stays silent. An effect file that cannot be loaded logs one line and
+// is not tried again until the content root or search list changes.
 #pragma once
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -15,8 +17,8 @@ namespace engine {
 
 class SdlMixerBackend : public AudioBackend {
 public:
-    /// Effects that can sound at the same time.
-    static constexpr int kChannels = 32;
+    /// Effects that can sound at the same time: twice the most that any room has sounding at once (11).
+    static constexpr int kChannels = 22;
 
     /// A backend that has not touched the device yet.
     SdlMixerBackend();
@@ -38,6 +40,7 @@ public:
     unsigned playEffect(const std::string& path, bool loop) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
+    int effectsPlaying() const override;
     void update(float dt) override;
     void reset() override;
 
@@ -51,7 +54,9 @@ private:
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
-    std::vector<unsigned> channelEffect_;  // effect id last started on each channel
+    std::unordered_set<std::string> unloadable_;  // effects that failed to load, logged once
+    std::string unloadablePack_;                  // the content pack they failed in
+    std::vector<unsigned> channelEffect_;         // effect id last started on each channel
     unsigned nextEffect_ = 1;
 };
 

@@ -53,6 +53,7 @@ public:
     unsigned playEffect(const std::string& path, bool loop) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
+    int effectsPlaying() const override;
     void update(float dt) override;
     void reset() override;
 
