@@ -7,6 +7,7 @@
 #include "app/ContentRoot.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
+#include "app/InstanceLock.h"
 #include "app/Launch.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,12 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.headless) return runHeadless(options, content.root, out, err);
     if (options.seed) applyFixedSeed(*options.seed);
     applyConfigDirectory();
+    // Before the display is opened, so a second start shows nothing at all.
+    const InstanceLock instance(instanceLockDirectory());
+    if (instance.heldElsewhere()) {
+        out << "Playroom is already running\n";
+        return 0;
+    }
     return runDesktop(options, content.root);
 }
 

@@ -13,6 +13,8 @@ foreach(run RANGE 1 ${RUNS})
   # Every run starts as a fresh install: no settings left by an earlier run.
   file(REMOVE_RECURSE "${CONFIG_HOME}")
   set(ENV{XDG_CONFIG_HOME} "${CONFIG_HOME}")
+  # The window's single-instance lock then lives there too, away from any copy running.
+  unset(ENV{XDG_RUNTIME_DIR})
   if(EVENTS)
     file(REMOVE "${EVENTS}")
   endif()
