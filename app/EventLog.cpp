@@ -51,7 +51,11 @@ void EventLog::sceneStarted(const engine::Scene* scene, float fade) {
 
 void EventLog::appEnded() { write(event("end")); }
 
-void EventLog::dump(const std::string& nodes) { write(event("dump").raw("nodes", nodes)); }
+void EventLog::dump(const std::string& nodes, const std::string& live) {
+    JsonObject object = event("dump").raw("nodes", nodes);
+    if (!live.empty()) object.raw("live", live);
+    write(object);
+}
 
 void EventLog::audio(const AudioEvent& e) {
     const auto music = [&](const char* op) {

@@ -35,8 +35,9 @@ public:
     void sceneStarted(const engine::Scene* scene, float fade);
     /// The app ended.
     void appEnded();
-    /// A scene dump: `nodes` is the JSON array of its nodes.
-    void dump(const std::string& nodes);
+    /// A scene dump: `nodes` is the JSON array of its nodes, `live` (when given) the JSON object
+    /// of the engine's live counts.
+    void dump(const std::string& nodes, const std::string& live = "");
     /// A music or effect call, or a track that ran out.
     void audio(const engine::AudioEvent& event);
     /// A web page handed to the URL opener.

@@ -94,7 +94,9 @@ void HeadlessRunner::screenshot(const std::string& file) {
     if (!renderer_->saveScreenshot(file)) engine::log("screenshot %s not written", file.c_str());
 }
 
-void HeadlessRunner::dump() { log_.dump(dumpNodes(Director::instance().getRunningScene())); }
+void HeadlessRunner::dump() {
+    log_.dump(dumpNodes(Director::instance().getRunningScene()), dumpLiveCounts());
+}
 
 bool HeadlessRunner::appEnded() const { return Director::instance().hasEnded(); }
 

@@ -1,9 +1,12 @@
 #include "app/SceneDump.h"
 
 #include "app/Json.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/LiveCount.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/PhysicsSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "shell/GlobalManager.h"
 #include "shell/ZelLayer.h"
 
 using namespace engine;
@@ -72,4 +75,15 @@ std::string dumpNodes(const Node* root) {
     std::string out = "[";
     if (root) visit(root, 0, &out);
     return out + "]";
+}
+
+std::string dumpLiveCounts() {
+    return JsonObject()
+        .integer("nodes", LiveCount<LiveKind::Node>::alive())
+        .integer("textures", LiveCount<LiveKind::Texture>::alive())
+        .integer("actions", LiveCount<LiveKind::Action>::alive())
+        .integer("timers", LiveCount<LiveKind::Timer>::alive())
+        .integer("bodies", GlobalManager::sharedInstance()->bodyCount())
+        .integer("sounds", AudioEngine::instance().soundsPlaying())
+        .str();
 }

@@ -9,3 +9,6 @@ class Node;
 
 /// `root`'s tree as a JSON array, depth-first in draw order (negative z before the parent); "[]" for null.
 std::string dumpNodes(const engine::Node* root);
+/// The engine objects alive in the whole process as a JSON object: nodes, textures, actions,
+/// timers (scheduler entries), physics bodies and sounds playing (effects and the music).
+std::string dumpLiveCounts();

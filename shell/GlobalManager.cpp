@@ -35,6 +35,12 @@ void GlobalManager::initBox2D(float gx, float gy) {
 
 void GlobalManager::destroyBox2D() {}
 
+int GlobalManager::bodyCount() const {
+    int count = world_ ? world_->GetBodyCount() : 0;
+    for (const auto& world : retired_) count += world->GetBodyCount();
+    return count;
+}
+
 void GlobalManager::deleteUnusedRetiredWorlds() {
     std::erase_if(retired_, [](const std::unique_ptr<b2World>& w) { return PhysicsSprite::boundCount(w.get()) == 0; });
 }

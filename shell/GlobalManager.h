@@ -44,6 +44,8 @@ public:
     b2World* getWorld() const { return world_.get(); }
     /// Retired worlds still alive because sprites are bound to their bodies.
     size_t retiredWorldCount() const { return retired_.size(); }
+    /// Bodies in the current and the retired worlds.
+    int bodyCount() const;
 
     /// Shuffles the array in place with lrand48.
     template <class T>

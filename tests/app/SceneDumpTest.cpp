@@ -1,11 +1,21 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "JsonReader.h"
 #include "app/SceneDump.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "shell/GlobalManager.h"
 #include "shell/ZelLayer.h"
 
 using namespace engine;
@@ -28,6 +38,38 @@ JsonValue dump(const Node* root) {
     EXPECT_TRUE(value);
     return value ? *value : JsonValue{};
 }
+
+/// The live counts by kind, in the order the dump lists them.
+std::vector<std::pair<std::string, double>> liveCounts() {
+    std::vector<std::pair<std::string, double>> counts;
+    std::optional<JsonValue> value = parseJson(dumpLiveCounts());
+    EXPECT_TRUE(value);
+    if (value) {
+        for (const std::string& key : value->keys()) counts.emplace_back(key, value->find(key)->number);
+    }
+    return counts;
+}
+
+/// A WAV file of one second of silence in a folder of its own; removed with the object.
+struct SilentSecond {
+    SilentSecond() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "scene-dump-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        path = (dir / "silence.wav").string();
+        auto le = [](uint32_t v, int bytes) {
+            std::string out;
+            for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+            return out;
+        };
+        std::ofstream(path, std::ios::binary)
+            << "RIFF" << le(36 + 16000, 4) << "WAVEfmt " << le(16, 4) << le(1, 2) << le(1, 2) << le(8000, 4)
+            << le(16000, 4) << le(2, 2) << le(16, 2) << "data" << le(16000, 4) << std::string(16000, '\0');
+    }
+    ~SilentSecond() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+    std::string path;
+};
 
 std::vector<double> numbers(const JsonValue& node, const std::string& key) {
     std::vector<double> out;
@@ -137,3 +179,33 @@ TEST_F(SceneDumpTest, HiddenNodesAreListedAsInvisible) {
 }
 
 TEST_F(SceneDumpTest, NoSceneIsAnEmptyList) { EXPECT_EQ(dumpNodes(nullptr), "[]"); }
+
+TEST_F(SceneDumpTest, LiveCountsFollowEveryKindOfEngineObjectInTheProcess) {
+    const SilentSecond sound;
+    GlobalManager::sharedInstance()->initBox2D(0, -10);
+    const auto before = liveCounts();
+    std::vector<std::string> kinds;
+    for (const auto& [kind, count] : before) kinds.push_back(kind);
+    ASSERT_EQ(kinds,
+              (std::vector<std::string>{"nodes", "textures", "actions", "timers", "bodies", "sounds"}));
+
+    Ptr<Node> node = Node::create();
+    Ptr<Texture2D> texture =
+        Texture2D::create(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32), nullptr, 1);
+    Ptr<Action> action = DelayTime::create(1);
+    node->scheduleOnce([](float) {}, 1, "later");
+    const b2BodyDef def;
+    b2Body* body = GlobalManager::sharedInstance()->createBody(&def);
+    const unsigned effect = AudioEngine::instance().playEffect(sound.path);
+    std::map<std::string, double> grown;
+    for (const auto& [kind, count] : liveCounts()) grown[kind] = count;
+    for (const auto& [kind, count] : before) EXPECT_EQ(grown[kind], count + 1) << kind;
+
+    node->unscheduleAllCallbacks();
+    node = nullptr;
+    texture = nullptr;
+    action = nullptr;
+    GlobalManager::sharedInstance()->getWorld()->DestroyBody(body);
+    AudioEngine::instance().stopEffect(effect);
+    EXPECT_EQ(liveCounts(), before);
+}

@@ -4,6 +4,7 @@
 // outside the engine. Sequences and repeats restart their parts with startWithTarget.
 #pragma once
 
+#include "engine/core/LiveCount.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -35,6 +36,9 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+
+private:
+    [[no_unique_address]] LiveCount<LiveKind::Action> live_;
 };
 
 /// An action with a duration in seconds.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/LiveCount.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ private:
         TimerCallback fn;
         bool paused = false;
         bool dead = false;
+        [[no_unique_address]] LiveCount<LiveKind::Timer> live{};
     };
     struct TimerEntry {
         Ptr<Ref> target;
@@ -57,6 +59,7 @@ private:
         bool firedOnce = false;
         bool paused = false;
         bool dead = false;
+        [[no_unique_address]] LiveCount<LiveKind::Timer> live{};
     };
     void compact();
 

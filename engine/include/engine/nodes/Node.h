@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LiveCount.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Types.h"
@@ -159,6 +160,7 @@ protected:
     bool running_ = false;
     Node* parent_ = nullptr;
     std::vector<Ptr<Node>> children_;
+    [[no_unique_address]] LiveCount<LiveKind::Node> live_;
 };
 
 }  // namespace engine
