@@ -24,20 +24,29 @@ ContentRootChoice chooseContentRoot(const std::string& explicitDir, const std::s
     return {".", note + "no content pack found; using the working directory", true};
 }
 
-std::vector<std::string> defaultContentCandidates() {
-    std::vector<std::string> out;
+std::vector<std::string> contentCandidatesFor(const std::string& programPath) {
+    const fs::path prefix = fs::path(programPath).parent_path() / "..";
+    return {(prefix / "share" / "playroom" / "content").lexically_normal().string(),
+            (prefix / "content").lexically_normal().string()};
+}
+
+std::string programPath() {
     std::error_code error;
-    // An installed copy next to the program wins over the tree it was built in.
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (!error)
-        out.push_back((exe.parent_path() / ".." / "share" / "playroom" / "content").lexically_normal());
-#ifdef PLAYROOM_BUILD_CONTENT_DIR
-    out.push_back(PLAYROOM_BUILD_CONTENT_DIR);
-#endif
-#ifdef PLAYROOM_INSTALL_CONTENT_DIR
-    out.push_back(PLAYROOM_INSTALL_CONTENT_DIR);
-#endif
-    return out;
+    return error ? "" : exe.string();
+}
+
+std::vector<std::string> defaultContentCandidates() {
+    const std::string self = programPath();
+    if (self.empty()) return {};
+    return contentCandidatesFor(self);
+}
+
+std::vector<std::string> iconCandidatesFor(const std::string& programPath, const std::string& appId) {
+    const fs::path prefix = fs::path(programPath).parent_path() / "..";
+    const fs::path file = fs::path("128x128") / "apps" / (appId + ".png");
+    return {(prefix / "share" / "icons" / "hicolor" / file).lexically_normal().string(),
+            (prefix / "desktop" / "icons" / file).lexically_normal().string()};
 }
 
 ContentRootChoice findContentRoot(const std::string& explicitDir) {

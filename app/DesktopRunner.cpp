@@ -1,11 +1,13 @@
 #include "app/DesktopRunner.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
+#include "app/ContentRoot.h"
 #include "app/DesktopInput.h"
 #include "app/Launch.h"
 #include "engine/audio/AudioEngine.h"
@@ -29,6 +31,19 @@ Size windowSize(SDL_Window* window) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+/// Gives the window the program's icon, drawn for the desktop and found beside the program.
+void setWindowIcon(SDL_Window* window) {
+    for (const std::string& file : iconCandidatesFor(programPath(), PLAYROOM_APP_ID)) {
+        if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+            return;
+        }
+    }
+    engine::log("window icon: no %s.png beside the program; the window keeps the desktop's default",
+                PLAYROOM_APP_ID);
 }
 
 class DesktopRunner {
@@ -91,6 +106,7 @@ bool DesktopRunner::open() {
         return false;
     }
     engine::logDebug("video: %s", SDL_GetCurrentVideoDriver());
+    setWindowIcon(window_);
     renderer_ = engine::SdlRenderer::createForWindow(window_, true);
     if (!renderer_) return false;
     SDL_RendererInfo info{};

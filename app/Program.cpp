@@ -1,8 +1,9 @@
 #include "app/Program.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <exception>
-#include <strings.h>
 
 #include "app/ContentRoot.h"
 #include "app/DesktopRunner.h"

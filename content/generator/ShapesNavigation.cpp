@@ -106,6 +106,29 @@ void titleBackdrop(Canvas& c, const Entry& e) {
     kite(c, {second ? 80.0f : 70.0f, second ? 260.0f : 240.0f}, 38);
 }
 
+/// The program's icon: the title's sky, rainbow, hill and first letter on a rounded tile,
+/// drawn in proportion to its side so it reads at 32 pixels as at 256.
+void titleIcon(Canvas& c, const Entry& e) {
+    const float w = e.width, s = w / 256;
+    const Box tile{4 * s, 4 * s, w - 8 * s, w - 8 * s};
+    const float corner = 52 * s;
+    box(c, tile, corner, Paint::linear({0, 0}, colour("#4fb3ff"), {0, w}, colour("#d9f4ff")));
+    const std::vector<Colour> bands = {colour("#ff6b6b"), colour("#ffa94d"), colour("#ffe066"),
+                                       colour("#69db7c"), colour("#4dabf7"), colour("#9775fa")};
+    for (size_t i = 0; i < bands.size(); ++i) {
+        arc(c, {w / 2, 170 * s}, (104 - static_cast<float>(i) * 13) * s, 13 * s, 180, 360, bands[i]);
+    }
+    // The hill is cut to the tile's rounded corners.
+    const Pt centre{w / 2, 178 * s + 260 * s};
+    c.fill(
+        {tile.x, 150 * s, tile.w, w - 150 * s},
+        [=](Pt p) { return std::max(sdCircle(p, centre, 270 * s), sdBox(p, tile, corner)); },
+        Paint::linear({0, 170 * s}, colour("#9be15d"), {0, w}, colour("#4caf50")));
+    c.text("P", {w / 2 + 5 * s, 146 * s}, 150 * s, withAlpha(kInk, 0.3f), Font::Rounded,
+           withAlpha(kInk, 0.3f), 14 * s);
+    c.text("P", {w / 2, 140 * s}, 150 * s, colour("#ff5c5c"), Font::Rounded, kWhite, 14 * s);
+}
+
 void hallBackdrop(Canvas& c, const Entry& e) {
     const float w = e.width, h = e.height, floorTop = h - 92;
     box(c, {0, 0, w, floorTop}, 0,
@@ -367,6 +390,7 @@ void appIcon(Canvas& c, const Entry& e) {
 
 void addNavigationShapes(ShapeTable& t) {
     t["title_backdrop"] = titleBackdrop;
+    t["title_icon"] = titleIcon;
     t["hall_backdrop"] = hallBackdrop;
     t["door"] = door;
     t["mini_door"] = miniDoor;

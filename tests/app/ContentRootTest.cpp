@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <set>
 
@@ -76,10 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
         RootCase{"nothingUsesTheWorkingDirectory", "", "", {}, ".", true, "no content pack found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContentRoot, DefaultCandidatesIncludeTheBuildTreeAndTheInstallPrefix) {
-    const std::vector<std::string> candidates = defaultContentCandidates();
-    ASSERT_GE(candidates.size(), 3u);
-    EXPECT_NE(candidates[0].find("share/playroom/content"), std::string::npos) << candidates[0];
+TEST(ContentRoot, CandidatesLieBesideTheProgramInstalledFirst) {
+    EXPECT_EQ(contentCandidatesFor("/opt/toys/bin/playroom"),
+              (std::vector<std::string>{"/opt/toys/share/playroom/content", "/opt/toys/content"}));
+    EXPECT_EQ(contentCandidatesFor("/home/dev/playroom/build/app/playroom"),
+              (std::vector<std::string>{"/home/dev/playroom/build/share/playroom/content",
+                                        "/home/dev/playroom/build/content"}));
+}
+
+TEST(ContentRoot, TheRunningProgramLooksOnlyBesideItself) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(defaultContentCandidates(), contentCandidatesFor(self));
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+# Installs the build into WORK/prefix and checks what a packager and a desktop see:
+#   -DBUILD_DIR=dir -DWORK=dir -DAPP_ID=id [-DDESKTOP_FILE_VALIDATE=tool] [-DAPPSTREAMCLI=tool]
+set(prefix ${WORK}/prefix)
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${status}):\n${errors}")
+endif()
+
+set(problems)
+macro(problem text)
+  list(APPEND problems "${text}")
+endmacro()
+
+set(share ${prefix}/share)
+foreach(file IN ITEMS bin/playroom share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
+                      share/man/man6/playroom.6 share/playroom/content/images-ipad/introscene/bg.png
+                      share/playroom/content/sounds/intro/bgm.mp3)
+  if(NOT EXISTS ${prefix}/${file})
+    problem("not installed: ${file}")
+  endif()
+endforeach()
+foreach(shot IN ITEMS title home birds)
+  if(NOT EXISTS ${share}/playroom/screenshots/${shot}.png)
+    problem("no screenshot ${shot}.png")
+  endif()
+endforeach()
+
+# Each icon is a PNG whose header states the size of the folder it lies in.
+foreach(side IN ITEMS 32 48 64 128 256)
+  set(icon ${share}/icons/hicolor/${side}x${side}/apps/${APP_ID}.png)
+  if(NOT EXISTS ${icon})
+    problem("no ${side}x${side} icon")
+    continue()
+  endif()
+  file(READ ${icon} header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 16 magic)
+  string(SUBSTRING "${header}" 32 8 width)
+  string(SUBSTRING "${header}" 40 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT magic STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL side OR NOT height EQUAL side)
+    problem("icon ${side}x${side} is not a ${side}x${side} PNG (${magic}, ${width}x${height})")
+  endif()
+endforeach()
+
+file(READ ${share}/applications/${APP_ID}.desktop desktop_entry)
+if(NOT desktop_entry MATCHES "\nIcon=${APP_ID}\n" OR NOT desktop_entry MATCHES "\nExec=playroom\n")
+  problem("the desktop entry does not name the icon ${APP_ID} and the program playroom")
+endif()
+file(READ ${share}/metainfo/${APP_ID}.metainfo.xml metainfo)
+foreach(part IN ITEMS "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
+                      "<content_attribute id=\"money-advertising\">" "<screenshot type=\"default\">"
+                      "<summary>" "<description>" "<keywords>" "<categories>")
+  string(FIND "${metainfo}" "${part}" at)
+  if(at LESS 0)
+    problem("the metainfo has no ${part}")
+  endif()
+endforeach()
+
+# The validators must find nothing at all to say, not even a warning.
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${share}/applications/${APP_ID}.desktop
+    RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(NOT status EQUAL 0 OR NOT said STREQUAL "")
+    problem("desktop-file-validate (${status}): ${said}")
+  endif()
+else()
+  message(STATUS "desktop-file-validate not installed: the desktop entry is not validated (scripts/setup installs it)")
+endif()
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --no-color ${share}/metainfo/${APP_ID}.metainfo.xml
+    RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(NOT status EQUAL 0 OR said MATCHES "(^|\n)[EW]: ")
+    problem("appstreamcli validate (${status}): ${said}")
+  endif()
+else()
+  message(STATUS "appstreamcli not installed: the metainfo is not validated (scripts/setup installs it)")
+endif()
+
+# The manual page is the help: every option the program lists is in it.
+execute_process(COMMAND ${prefix}/bin/playroom --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+file(READ ${share}/man/man6/playroom.6 man)
+string(REPLACE "\\-" "-" man_text "${man}")
+string(REGEX MATCHALL "\n  --[a-z-]+" options "${help}")
+if(NOT status EQUAL 0 OR NOT man MATCHES "^\\.TH PLAYROOM 6" OR NOT options)
+  problem("the manual page or the help is not what it should be (help exit ${status})")
+endif()
+foreach(option IN LISTS options)
+  string(STRIP "${option}" option)
+  string(FIND "${man_text}" ".B ${option}" at)
+  if(at LESS 0)
+    problem("the manual page does not describe ${option}")
+  endif()
+endforeach()
+
+# The installed program loads the installed pack; a copy elsewhere loads no pack at all,
+# least of all the build tree's. Each runs from a folder of its own, with settings of its own.
+file(WRITE ${WORK}/end.txt "wait 0.1\nend\n")
+file(COPY ${prefix}/bin/playroom DESTINATION ${WORK}/copy/bin)
+foreach(run IN ITEMS installed copy)
+  set(program ${prefix}/bin/playroom)
+  if(run STREQUAL "copy")
+    set(program ${WORK}/copy/bin/playroom)
+  endif()
+  file(MAKE_DIRECTORY ${WORK}/${run}-cwd)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/${run}-config
+      ${program} --headless --script ${WORK}/end.txt --events ${WORK}/${run}.jsonl
+    WORKING_DIRECTORY ${WORK}/${run}-cwd RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    problem("the ${run} program failed (${status}): ${said}")
+  elseif(run STREQUAL "installed" AND NOT said STREQUAL "")
+    problem("the installed program did not run quietly from its own pack:\n${said}")
+  elseif(run STREQUAL "copy" AND NOT said MATCHES "no content pack found")
+    problem("a copy of the program outside the prefix found a content pack:\n${said}")
+  endif()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " shown)
+  message(FATAL_ERROR "the installed program:\n  ${shown}")
+endif()
+file(REMOVE_RECURSE ${WORK})
+message(STATUS "installed into a temporary prefix: layout, icons, desktop entry, metainfo, manual page and content lookup all good")
