@@ -50,7 +50,7 @@ public:
     void enterForeground() override;
     /// Draws the current frame into the offscreen renderer and writes it as a PNG.
     void screenshot(const std::string& file) override;
-    /// Logs the running scene's nodes.
+    /// Logs the running scene's nodes and the engine's live counts.
     void dump() override;
     /// True once the director has ended.
     bool appEnded() const override;

@@ -74,7 +74,7 @@ Script commands, one a line; '#' starts a comment; design points, origin bottom-
   back                      the back key, then one frame
   background | foreground   the app leaves or returns to the foreground
   screenshot FILE           a PNG of the current frame
-  dump                      the running scene's nodes as one event
+  dump                      the running scene's nodes and live counts as one event
   end                       stop here and exit 0 (the monkey does not run)
 The whole script is checked before anything runs; a bad line stops the program with
 its line number. The script also stops when the app ends.
