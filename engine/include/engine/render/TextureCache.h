@@ -1,5 +1,6 @@
-// Pictures by file: each resolved path is loaded once and shared. A missing or corrupt file
-// logs one line and yields no texture (an empty sprite).
+// Pictures by file: each resolved path is loaded once and shared. A missing or corrupt file, or
+// one whose header states more pixels than the renderer's texture limit (checked before
+// decoding), logs one line and yields no texture (an empty sprite).
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ public:
     void track(Texture2D* texture);
     /// Drops every device texture; each is rebuilt from its file or source on its next draw.
     void reloadAll();
-    /// Forgets textures no node uses any more.
+    /// Forgets textures no node uses any more (the director calls it when a scene leaves the stage).
     void removeUnused();
     void clear();
     size_t size() const { return byPath_.size(); }
