@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -28,7 +29,6 @@
 #include "rooms/Scene02/Scene02.h"
 #include "shell/Random.h"
 #include "shell/ScreenRegistry.h"
-#include "BenchStats.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -41,8 +41,8 @@ constexpr double kBudgetMs = 1000.0 / 60;
 constexpr int kWindows = 40;
 constexpr int kFramesPerWindow = 30;  // shorter than the quickest drop's fall, 0.8 s
 constexpr int kRainsPerWindow = 2;
-constexpr double kMeanDiffTolerance = 1.0;     // per channel, 0..255
-constexpr double kBadPixelTolerance = 0.002;   // share of pixels off by more than 48
+constexpr double kMeanDiffTolerance = 1.0;    // per channel, 0..255
+constexpr double kBadPixelTolerance = 0.002;  // share of pixels off by more than 48
 constexpr int kBadPixelDiff = 48;
 
 struct Picture {
@@ -55,17 +55,19 @@ struct Picture {
 /// soft edges, so that blending does real work.
 std::vector<Picture> orchardPictures() {
     std::vector<Picture> pictures = {
-        {"scene02/bg.png", 1024, 768, true},       {"scene02/cloud.png", 300, 170, false},
-        {"scene02/bg_cloud.png", 160, 90, false},  {"scene02/rotate.png", 1000, 500, false},
-        {"scene02/wood1.png", 90, 130, false},     {"scene02/wood2.png", 200, 260, false},
-        {"scene02/wood3.png", 300, 360, false},    {"scene02/wood4.png", 380, 440, false},
+        {"scene02/bg.png", 1024, 768, true},        {"scene02/cloud.png", 300, 170, false},
+        {"scene02/bg_cloud.png", 160, 90, false},   {"scene02/rotate.png", 1000, 500, false},
+        {"scene02/wood1.png", 90, 130, false},      {"scene02/wood2.png", 200, 260, false},
+        {"scene02/wood3.png", 300, 360, false},     {"scene02/wood4.png", 380, 440, false},
         {"common/back_to_home.png", 96, 96, false}, {"common/go_previous.png", 90, 120, false},
         {"common/go_next.png", 90, 120, false},
     };
-    for (int i = 1; i <= 6; ++i) pictures.push_back({"scene02/rain" + std::to_string(i) + ".png", 14, 26, false});
+    for (int i = 1; i <= 6; ++i)
+        pictures.push_back({"scene02/rain" + std::to_string(i) + ".png", 14, 26, false});
     for (const char* fruit : {"apple", "cherry", "lemon", "orange", "peach", "pear"}) {
         for (int bite = 1; bite <= 4; ++bite)
-            pictures.push_back({"scene02/" + std::string(fruit) + std::to_string(bite) + ".png", 300, 300, false});
+            pictures.push_back(
+                {"scene02/" + std::string(fruit) + std::to_string(bite) + ".png", 300, 300, false});
     }
     return pictures;
 }
@@ -111,9 +113,11 @@ void collect(const Node* node, std::vector<Drawn>* out) {
         const Size size = sprite->getContentSize();
         const Vec2 a = sprite->convertToWorldSpace({0, 0});
         const Vec2 b = sprite->convertToWorldSpace({size.width, size.height});
-        out->push_back({node, sprite->fileName(),
-                        {std::min(a.x, b.x), kHeight - std::max(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)},
-                        sprite->getOpacity()});
+        out->push_back(
+            {node,
+             sprite->fileName(),
+             {std::min(a.x, b.x), kHeight - std::max(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)},
+             sprite->getOpacity()});
     }
     for (; i < children.size(); ++i) collect(children[i], out);
 }
@@ -305,9 +309,10 @@ int main() {
             const Difference d = compare(renderer->offscreenSurface(), handWritten.surface());
             worst = {std::max(worst.mean, d.mean), std::max(worst.badShare, d.badShare)};
             if (d.mean > kMeanDiffTolerance || d.badShare > kBadPixelTolerance) {
-                std::printf("scene02_bench: the room and the hand-written loop drew different frames "
-                            "(mean difference %.2f per channel, %.3f %% of pixels off)\n",
-                            d.mean, 100 * d.badShare);
+                std::printf(
+                    "scene02_bench: the room and the hand-written loop drew different frames "
+                    "(mean difference %.2f per channel, %.3f %% of pixels off)\n",
+                    d.mean, 100 * d.badShare);
                 return 1;
             }
             roomMs.insert(roomMs.end(), roomWindow.begin(), roomWindow.end());
@@ -326,24 +331,28 @@ int main() {
 
     const Stats roomStats = summarise(roomMs), hand = summarise(handMs), step = summarise(stepMs);
     std::printf(
-        "scene02_bench: full tree with 7 fruits, %.1f drops falling, %.1f small clouds crossing, %zu windows of %d "
+        "scene02_bench: full tree with 7 fruits, %.1f drops falling, %.1f small clouds crossing, %zu windows "
+        "of %d "
         "frames\n",
         static_cast<double>(drops) / static_cast<double>(windows),
         static_cast<double>(smallClouds) / static_cast<double>(windows), windows, kFramesPerWindow);
-    std::printf("  baseline: hand-written SDL software loop, the same pictures as texture copies (opaque ones\n"
-                "  without blending), each moved by its per-frame step; same pixels (worst mean difference\n"
-                "  %.3f per channel, %.3f %% of pixels off by more than %d)\n",
-                worst.mean, 100 * worst.badShare, kBadPixelDiff);
-    std::printf("  room frame, drawn    median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n", roomStats.median,
-                roomStats.mean, percentile(roomMs, 0.1), percentile(roomMs, 0.9));
+    std::printf(
+        "  baseline: hand-written SDL software loop, the same pictures as texture copies (opaque ones\n"
+        "  without blending), each moved by its per-frame step; same pixels (worst mean difference\n"
+        "  %.3f per channel, %.3f %% of pixels off by more than %d)\n",
+        worst.mean, 100 * worst.badShare, kBadPixelDiff);
+    std::printf("  room frame, drawn    median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n",
+                roomStats.median, roomStats.mean, percentile(roomMs, 0.1), percentile(roomMs, 0.9));
     std::printf("  hand-written, drawn  median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n", hand.median,
                 hand.mean, percentile(handMs, 0.1), percentile(handMs, 0.9));
-    std::printf("  ratio (median) %.3fx, (mean) %.3fx\n", roomStats.median / hand.median, roomStats.mean / hand.mean);
+    std::printf("  ratio (median) %.3fx, (mean) %.3fx\n", roomStats.median / hand.median,
+                roomStats.mean / hand.mean);
     const double share = 100 * step.median / kBudgetMs;
-    std::printf("  room step alone      median %.4f ms  mean %.4f ms  p10-p90 %.4f-%.4f ms = %.3f %% of the "
-                "16.7 ms budget (goal < 2 %%: %s)\n",
-                step.median, step.mean, percentile(stepMs, 0.1), percentile(stepMs, 0.9), share,
-                share < 2 ? "met" : "missed");
+    std::printf(
+        "  room step alone      median %.4f ms  mean %.4f ms  p10-p90 %.4f-%.4f ms = %.3f %% of the "
+        "16.7 ms budget (goal < 2 %%: %s)\n",
+        step.median, step.mean, percentile(stepMs, 0.1), percentile(stepMs, 0.9), share,
+        share < 2 ? "met" : "missed");
 
     director.setRenderer(nullptr);
     director.reset();

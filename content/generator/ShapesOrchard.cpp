@@ -39,7 +39,8 @@ void globe(Canvas& c, const Entry& e) {
     const float w = e.width, h = e.height, r = std::min(w / 2, h) - 2;
     const Pt m{w / 2, h};
     const float top = m.y - r;
-    disc(c, m, r, Paint::radial({m.x - r * 0.3f, top + r * 0.3f}, r * 1.4f, colour("#6fc3ff"), colour("#1e6fd9")));
+    disc(c, m, r,
+         Paint::radial({m.x - r * 0.3f, top + r * 0.3f}, r * 1.4f, colour("#6fc3ff"), colour("#1e6fd9")));
     Rng rng(seedOf(e));
     for (int i = 0; i < 6; ++i) {
         // Spread over the half, away from the grass at the top.

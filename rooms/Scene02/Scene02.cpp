@@ -65,7 +65,8 @@ bool Scene02::buildRoom() {
     fruitIndex = 0;
 
     rainPictures = getArray<Texture2D>();
-    for (int i = 1; i <= kRainPictures; ++i) rainPictures->push_back(pictures.addImage(formatText("scene02/rain%d.png", i)));
+    for (int i = 1; i <= kRainPictures; ++i)
+        rainPictures->push_back(pictures.addImage(formatText("scene02/rain%d.png", i)));
     smallFruits = getArray<Sprite>();
 
     // One interval for the whole visit.
@@ -86,7 +87,8 @@ void Scene02::buildMenu() {
     back->setPosition(backToHomeButtonPosition());
     buttons->addChild(back, 1);
 
-    Ptr<MenuItemImage> previous = MenuItemImage::create("common/go_previous.png", "", this, &Scene02::goPrevious);
+    Ptr<MenuItemImage> previous =
+        MenuItemImage::create("common/go_previous.png", "", this, &Scene02::goPrevious);
     previous->setPosition(0, VisibleRect::right().y);
     previous->setAnchorPoint({0, 0.5f});
     previous->setVisible(false);
@@ -172,8 +174,9 @@ void Scene02::onTouchCloud() {
     Ptr<CallFunc> rain = CallFunc::create(this, &Scene02::showRainAnimation);
     if (cloudTaps == 1) {
         // One rain grows the tree a stage every 2.3 s, three times.
-        Ptr<Sequence> growOneStage = Sequence::create(
-            {DelayTime::create(1.5f), twoStretches(), CallFunc::create(this, &Scene02::showTreeGrowAniamtion)});
+        Ptr<Sequence> growOneStage =
+            Sequence::create({DelayTime::create(1.5f), twoStretches(),
+                              CallFunc::create(this, &Scene02::showTreeGrowAniamtion)});
         currentTree->runAction(Sequence::create({rain, Repeat::create(growOneStage, 3)}));
     } else {
         currentTree->runAction(Sequence::create({rain, DelayTime::create(1.5f), twoStretches()}));
@@ -198,8 +201,8 @@ void Scene02::showRainAnimation() {
         drop->setPosition(static_cast<float>(x), 0);
         cloud->addChild(drop, -1);
         const float fall = static_cast<float>(0.8 + 1.2 * randomUnit());
-        drop->runAction(
-            Sequence::create({MoveBy::create(fall, {0, -400}), FadeOut::create(0.2f), RemoveAction::create()}));
+        drop->runAction(Sequence::create(
+            {MoveBy::create(fall, {0, -400}), FadeOut::create(0.2f), RemoveAction::create()}));
     }
 }
 
@@ -217,8 +220,9 @@ void Scene02::showTreeGrowAniamtion() {
         stopCloud();
         // The cloud makes room for the full tree: higher and smaller.
         const Vec2 above(VisibleRect::center().x, VisibleRect::top().y - 40);
-        cloud->runAction(Sequence::create(
-            {DelayTime::create(0.2f), Spawn::create({MoveTo::create(0.7f, above), ScaleTo::create(1, 0.8f)})}));
+        cloud->runAction(
+            Sequence::create({DelayTime::create(0.2f),
+                              Spawn::create({MoveTo::create(0.7f, above), ScaleTo::create(1, 0.8f)})}));
         followUp = CallFunc::create(this, &Scene02::showFruitAnimation);
     } else {
         followUp = CallFunc::create([this] { enableTouch(); });
@@ -238,6 +242,6 @@ void Scene02::generateBGCloud() {
     smallCloud->setScale(static_cast<float>((4 + 6 * randomUnit()) * 0.1));
     addChild(smallCloud, 5, kSmallCloudTag);
     const float crossing = static_cast<float>(30 + 10 * randomUnit());
-    smallCloud->runAction(
-        Sequence::create({MoveTo::create(crossing, {VisibleRect::right().x + width, y}), RemoveAction::create()}));
+    smallCloud->runAction(Sequence::create(
+        {MoveTo::create(crossing, {VisibleRect::right().x + width, y}), RemoveAction::create()}));
 }

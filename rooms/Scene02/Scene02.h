@@ -113,7 +113,7 @@ private:
     engine::MenuItemImage* previousButton = nullptr;
     engine::MenuItemImage* nextButton = nullptr;
     std::array<std::string, 6> fruitOrder;
-    int fruitIndex = 0;  // 0..5, the current fruit in fruitOrder
+    int fruitIndex = 0;                     // 0..5, the current fruit in fruitOrder
     engine::Sprite* currentTree = nullptr;  // its tag is the stage, 1..4
     int cloudTaps = 0;                      // since the current tree came up
     int biteCount = 0;                      // 0..3

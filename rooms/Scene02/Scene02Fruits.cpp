@@ -47,7 +47,9 @@ void Scene02::shuffleFruitOrder() {
     }
 }
 
-const std::string& Scene02::getCurrentFruitString() const { return fruitOrder[static_cast<size_t>(fruitIndex)]; }
+const std::string& Scene02::getCurrentFruitString() const {
+    return fruitOrder[static_cast<size_t>(fruitIndex)];
+}
 
 // --- the small fruits -------------------------------------------------------------------------
 
@@ -60,8 +62,9 @@ void Scene02::showFruitAnimation() {
         fruit->setOpacity(0);
         currentTree->addChild(fruit, kSmallFruitZOrder, kSmallFruitTag);
         smallFruits->push_back(fruit);
-        fruit->runAction(Sequence::create({DelayTime::create(0.2f * static_cast<float>(i)), FadeIn::create(0.1f),
-                                           ScaleTo::create(0.1f, 0.22f), ScaleTo::create(0.1f, 0.2f)}));
+        fruit->runAction(
+            Sequence::create({DelayTime::create(0.2f * static_cast<float>(i)), FadeIn::create(0.1f),
+                              ScaleTo::create(0.1f, 0.22f), ScaleTo::create(0.1f, 0.2f)}));
     }
     scheduleOnce([this](float) { showFruitShakeAndFallAnimation(); }, 1.4f, "showFruitShakeAndFallAnimation");
 }
@@ -130,8 +133,9 @@ void Scene02::onTouchBiteFruit() {
     biteInFlight = true;
     disableTouch();
     ++biteCount;
-    biteFruit->runAction(Sequence::create({DelayTime::create(0.3f), ScaleTo::create(0.2f, 1.05f),
-                                           ScaleTo::create(0.2f, 1.0f), CallFunc::create(this, &Scene02::changeFruit)}));
+    biteFruit->runAction(
+        Sequence::create({DelayTime::create(0.3f), ScaleTo::create(0.2f, 1.05f), ScaleTo::create(0.2f, 1.0f),
+                          CallFunc::create(this, &Scene02::changeFruit)}));
     AudioEngine::instance().playEffect("sounds/scene02/fruit_bite.mp3", false);
 }
 
@@ -146,16 +150,19 @@ void Scene02::changeFruit() {
 
     disableTouch();
     AudioEngine::instance().playEffect("sounds/scene02/burp.mp3", false);
-    biteFruit->runAction(Sequence::create({DelayTime::create(1.5f), FadeOut::create(1),
-                                           CallFunc::create(this, &Scene02::showNaviButton), RemoveAction::create()}));
-    fruitNameLabel->runAction(Sequence::create({DelayTime::create(1.5f), FadeOut::create(1), RemoveAction::create()}));
+    biteFruit->runAction(
+        Sequence::create({DelayTime::create(1.5f), FadeOut::create(1),
+                          CallFunc::create(this, &Scene02::showNaviButton), RemoveAction::create()}));
+    fruitNameLabel->runAction(
+        Sequence::create({DelayTime::create(1.5f), FadeOut::create(1), RemoveAction::create()}));
     ColorLayer* fading = overlay;
     // Touch first: nothing after the removal runs.
-    overlay->runAction(Sequence::create({DelayTime::create(1.5f), FadeOut::create(1), CallFunc::create([this, fading] {
-                                             enableTouch();
-                                             if (overlay == fading) overlay = nullptr;
-                                         }),
-                                         RemoveAction::create()}));
+    overlay->runAction(
+        Sequence::create({DelayTime::create(1.5f), FadeOut::create(1), CallFunc::create([this, fading] {
+                              enableTouch();
+                              if (overlay == fading) overlay = nullptr;
+                          }),
+                          RemoveAction::create()}));
     biteFruit = nullptr;
     fruitNameLabel = nullptr;
     menu->setEnabled(true);

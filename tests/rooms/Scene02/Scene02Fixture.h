@@ -27,10 +27,12 @@ inline const std::vector<std::string> kFruits = {"apple", "cherry", "lemon", "or
 /// The room's pictures at the sizes of the content pack.
 inline std::vector<TestPicture> orchardPictures() {
     std::vector<TestPicture> pictures = {
-        {"scene02/bg.png", 1024, 768},        {"scene02/cloud.png", 300, 170}, {"scene02/bg_cloud.png", 160, 90},
-        {"scene02/rotate.png", 1000, 500},    {"scene02/wood1.png", 90, 130},  {"scene02/wood2.png", 200, 260},
-        {"scene02/wood3.png", 300, 360},      {"scene02/wood4.png", 380, 440}, {"common/back_to_home.png", 96, 96},
-        {"common/go_previous.png", 90, 120},  {"common/go_next.png", 90, 120},
+        {"scene02/bg.png", 1024, 768},       {"scene02/cloud.png", 300, 170},
+        {"scene02/bg_cloud.png", 160, 90},   {"scene02/rotate.png", 1000, 500},
+        {"scene02/wood1.png", 90, 130},      {"scene02/wood2.png", 200, 260},
+        {"scene02/wood3.png", 300, 360},     {"scene02/wood4.png", 380, 440},
+        {"common/back_to_home.png", 96, 96}, {"common/go_previous.png", 90, 120},
+        {"common/go_next.png", 90, 120},
     };
     for (int i = 1; i <= 6; ++i) pictures.push_back({"scene02/rain" + std::to_string(i) + ".png", 14, 26});
     for (const std::string& fruit : kFruits) {
@@ -97,7 +99,8 @@ protected:
     /// Rain drops falling from the cloud.
     std::vector<engine::Sprite*> drops() const {
         std::vector<engine::Sprite*> out;
-        for (const auto& child : cloud()->getChildren()) out.push_back(static_cast<engine::Sprite*>(child.get()));
+        for (const auto& child : cloud()->getChildren())
+            out.push_back(static_cast<engine::Sprite*>(child.get()));
         return out;
     }
     std::vector<engine::ColorLayer*> overlays() const {
@@ -145,8 +148,8 @@ protected:
 
     // --- sounds -----------------------------------------------------------------------------
     int timesPlayed(const std::string& file) const {
-        return static_cast<int>(
-            std::count_if(played.begin(), played.end(), [&](const PlayedEffect& e) { return e.file == file; }));
+        return static_cast<int>(std::count_if(played.begin(), played.end(),
+                                              [&](const PlayedEffect& e) { return e.file == file; }));
     }
     std::vector<double> timesOf(const std::string& file) const {
         std::vector<double> out;

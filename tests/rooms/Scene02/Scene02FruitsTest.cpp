@@ -253,5 +253,6 @@ TEST_F(Scene02Test, TheFruitOrderIsDrawnAfreshForEachVisitFromTheSeed) {
         Director::instance().reset();
     }
     EXPECT_GE(firstFruits.size(), 3u);
-    for (const std::string& f : firstFruits) EXPECT_NE(std::find(kFruits.begin(), kFruits.end(), f), kFruits.end());
+    for (const std::string& f : firstFruits)
+        EXPECT_NE(std::find(kFruits.begin(), kFruits.end(), f), kFruits.end());
 }

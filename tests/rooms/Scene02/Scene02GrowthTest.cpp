@@ -223,7 +223,8 @@ TEST_F(Scene02Test, SmallCloudsCrossTheSkyAtOneIntervalForTheWholeVisit) {
             EXPECT_EQ(smallCloud->getZOrder(), 5);
             EXPECT_GE(smallCloud->getScale(), 0.4f);
             EXPECT_LE(smallCloud->getScale(), 1.0f);
-            EXPECT_NEAR(smallCloud->getPositionX(), -160, 0.5f) << "starts a picture's width off the left edge";
+            EXPECT_NEAR(smallCloud->getPositionX(), -160, 0.5f)
+                << "starts a picture's width off the left edge";
             EXPECT_GT(smallCloud->getPositionY(), 100);
             EXPECT_LE(smallCloud->getPositionY(), 868);
         }
