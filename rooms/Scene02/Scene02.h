@@ -41,7 +41,7 @@ public:
     void generateBGCloud();
     /// A tap on the cloud: it squashes and rains; the first rain on a tree makes it grow.
     void onTouchCloud();
-    /// Stops every action of the cloud (the end of a squash).
+    /// Stops every action of the cloud (the end of a squash); a wiggle cut short is undone.
     void stopCloud();
     /// Lets 6 to 9 drops fall from the cloud and restarts the idle wait.
     void showRainAnimation();
@@ -65,7 +65,7 @@ public:
     void goNext(engine::Ref* sender);
     /// The previous arrow: turns the globe back to the previous fruit.
     void goPrevious(engine::Ref* sender);
-    /// Turns the globe 60° over 3 s (anticlockwise with `back`) to the new fruit's sapling.
+    /// Turns the globe 60° over 3 s (clockwise with `back`, else anticlockwise) to the new sapling.
     void onRotate(bool back);
     /// The turn is over: the old fruits go and the new fruit's sapling comes up.
     void afterRotate();
