@@ -1,9 +1,11 @@
 #include "app/Script.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
+
+#include "engine/core/Number.h"
 
 using engine::TouchPhase;
 using engine::Vec2;
@@ -15,15 +17,6 @@ std::vector<std::string> splitWords(const std::string& line) {
     std::istringstream in(line);
     for (std::string word; in >> word;) words.push_back(word);
     return words;
-}
-
-bool parseFinite(const std::string& text, double* out) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
-    *out = value;
-    return true;
 }
 
 struct Syntax {
@@ -72,9 +65,9 @@ std::string parseWords(const std::vector<std::string>& words, ScriptCommand* com
     }
     std::vector<double> numbers;
     for (int i = 1; i <= given; ++i) {
-        double value = 0;
-        if (!parseFinite(words[i], &value)) return "bad number '" + words[i] + "'";
-        numbers.push_back(value);
+        const std::optional<double> value = engine::parseNumber(words[i]);
+        if (!value) return "bad number '" + words[i] + "'";
+        numbers.push_back(*value);
     }
     const auto seconds = [&](double s) -> std::string {
         if (s < 0 || s > kMaxScriptSeconds) {

@@ -1,11 +1,12 @@
 #include "content/generator/Manifest.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
+
+#include "engine/core/Number.h"
 
 namespace content {
 
@@ -16,11 +17,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 std::optional<float> toNumber(const std::string& text) {
-    float value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
+    const std::optional<double> value = engine::parseNumber(text);
+    if (!value || !std::isfinite(static_cast<float>(*value))) return std::nullopt;
+    return static_cast<float>(*value);
 }
 
 /// Splits a line into fields; quotes group blanks, "\n" and "\"" are escapes inside quotes,

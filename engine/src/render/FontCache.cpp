@@ -1,8 +1,10 @@
 #include "engine/render/FontCache.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -17,15 +19,18 @@ namespace {
 
 struct Alias {
     const char* family;
-    const char* pattern;
+    const char* pattern;  // fontconfig's name of the stand-in
+    const char* file;     // the stand-in's file in the content pack, where there is no fontconfig
 };
-// Fonts the pictures were designed with, mapped to the free fonts the app installs.
+// Fonts the pictures were designed with, mapped to the free fonts the app installs. The first
+// Liberation Sans entry also stands in for families the table does not name.
 constexpr Alias kAliases[] = {
-    {"Arial Rounded MT Bold", "Comfortaa:style=Bold"},
-    {"Helvetica Neue", "Liberation Sans"},
-    {"Helvetica", "Liberation Sans"},
-    {"Arial", "Liberation Sans"},
+    {"Arial Rounded MT Bold", "Comfortaa:style=Bold", "fonts/Comfortaa-Bold.ttf"},
+    {"Helvetica Neue", "Liberation Sans", "fonts/LiberationSans-Regular.ttf"},
+    {"Helvetica", "Liberation Sans", "fonts/LiberationSans-Regular.ttf"},
+    {"Arial", "Liberation Sans", "fonts/LiberationSans-Regular.ttf"},
 };
+constexpr const Alias& kDefaultAlias = kAliases[1];
 
 bool hasFontExtension(const std::string& name) {
     if (name.size() < 4) return false;
@@ -39,6 +44,15 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+#ifdef __EMSCRIPTEN__
+std::string findStandIn(const std::string& family) {
+    const Alias* chosen = &kDefaultAlias;
+    for (const Alias& alias : kAliases) {
+        if (family == alias.family) chosen = &alias;
+    }
+    return FileUtils::instance().fullPathForFilename(chosen->file);
+}
+#else
 bool startFontconfig() {
     static const bool started = [] {
         if (!FcInit()) return false;
@@ -70,6 +84,15 @@ std::string matchWithFontconfig(const std::string& pattern) {
     return path;
 }
 
+std::string findStandIn(const std::string& family) {
+    std::string pattern = family;
+    for (const Alias& alias : kAliases) {
+        if (family == alias.family) pattern = alias.pattern;
+    }
+    return matchWithFontconfig(pattern);
+}
+#endif
+
 }  // namespace
 
 FontCache& FontCache::instance() {
@@ -87,11 +110,7 @@ std::string FontCache::resolveFamily(const std::string& family) {
         if (path.empty()) log("missing font file: %s; using the default font", family.c_str());
     }
     if (path.empty()) {
-        std::string pattern = family;
-        for (const Alias& alias : kAliases) {
-            if (family == alias.family) pattern = alias.pattern;
-        }
-        path = matchWithFontconfig(pattern);
+        path = findStandIn(family);
         if (path.empty()) log("no font found for: %s", family.c_str());
     }
     resolved_[family] = path;

@@ -1,5 +1,6 @@
 // Fonts by family name or file. Family names go through a table of stand-ins for fonts that
-// free systems lack, then through fontconfig; each (file, pixel size) is opened once.
+// free systems lack, then through fontconfig (in the browser, to the stand-ins' files in the
+// content pack); each (file, pixel size) is opened once.
 #pragma once
 
 #include <map>
