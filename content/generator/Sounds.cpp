@@ -51,6 +51,17 @@ bool run(const std::vector<std::string>& argv, std::string* error) {
 
 }  // namespace
 
+// Voices above everything, effects under them and music well under both, so a voice over a
+// room's music stays clear; a sound a room repeats while nobody plays sits under the music.
+// The peaks leave room for a voice or an effect over the music: 0.74 + 0.25 stays under 1.
+Level levelOf(const Entry& e) {
+    const std::string use = e.get("use");
+    if (e.get("level") == "idle") return {-36, 0.25f};
+    if (e.recipe == "tune" && (use == "loop" || use == "song")) return {-28, 0.25f};
+    if (e.recipe == "voice") return {-16, 0.74f};
+    return {-20, 0.74f};
+}
+
 std::string checkSoundRecipe(const Entry& e) {
     if (e.recipe == "voice") return e.get("text").empty() ? "a voice needs text=" : "";
     if (e.recipe == "effect") return e.get("sox").empty() ? "an effect needs sox=" : "";
@@ -107,6 +118,18 @@ bool makeSound(const Entry& e, const std::string& outFile, const std::string& wo
         *error = "unknown sound kind '" + e.recipe + "'";
     }
     if (!made) return false;
+    std::vector<float> samples;
+    int rate = 0;
+    if (!readWav(wav, &samples, &rate)) {
+        *error = "cannot read " + wav + " back";
+        return false;
+    }
+    const Level level = levelOf(e);
+    normaliseLoudness(&samples, rate, level.lufs, level.peak);
+    if (!writeWav(wav, samples, rate)) {
+        *error = "cannot write " + wav;
+        return false;
+    }
     const bool encoded =
         run({"lame", "--quiet", "--noreplaygain", "-b", "64", "-m", "m", wav, outFile}, error);
     std::remove(wav.c_str());

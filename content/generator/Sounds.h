@@ -4,6 +4,8 @@
 //   tune    notes="C4 E4 G4:2" tempo=120 instrument=bell use=loop|song|jingle|note
 //           [chords="C F G C"] [drums=yes] [repeat=2]
 //   effect  sox="synth 0.3 sine 300-900 fade 0 0.3 0.2"   (the effects after "sox -n out.wav")
+//   any     [level=idle]  (a sound repeated while nobody plays: made quieter than the music)
+// Every sound is brought to its kind's loudness (EBU R128) before it is encoded.
 #pragma once
 
 #include <string>
@@ -15,6 +17,12 @@ namespace content {
 
 /// "" when the entry is a sound recipe the generator can make, else the problem.
 std::string checkSoundRecipe(const Entry& entry);
+struct Level {
+    double lufs;  // loudness made at (EBU R128)
+    float peak;   // highest sample allowed (0..1); a spikier sound stays under `lufs`
+};
+/// The level `entry` is made at.
+Level levelOf(const Entry& entry);
 /// The range of lengths in seconds a sound of this recipe must have.
 std::pair<double, double> expectedSeconds(const Entry& entry);
 /// Makes the MP3 `outFile`, using `workDir` for intermediate files; false with the reason in

@@ -1,9 +1,13 @@
 #include "content/generator/Synth.h"
 
+#include <ebur128.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace content {
@@ -251,6 +255,75 @@ bool writeWav(const std::string& file, const std::vector<float>& samples, int ra
         u16(static_cast<uint16_t>(s));
     }
     return static_cast<bool>(out);
+}
+
+bool readWav(const std::string& file, std::vector<float>* samples, int* rate) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    const auto u16 = [&](size_t at) {
+        uint16_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    int channels = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        // Writers that stream (espeak-ng) may leave the data size unknown: read to the end.
+        const size_t size = std::min<size_t>(u32(at + 4), bytes.size() - at - 8);
+        if (id == "fmt " && size >= 16) {
+            channels = u16(at + 10);
+            *rate = static_cast<int>(u32(at + 12));
+            bits = u16(at + 22);
+        } else if (id == "data") {
+            if (bits != 16 || channels < 1 || channels > 2 || *rate <= 0) return false;
+            const size_t frames = size / (2 * static_cast<size_t>(channels));
+            samples->assign(frames, 0.0f);
+            for (size_t f = 0; f < frames; ++f) {
+                float sum = 0;
+                for (int c = 0; c < channels; ++c) {
+                    sum += static_cast<float>(static_cast<int16_t>(u16(at + 8 + (f * channels + c) * 2))) /
+                           32768.0f;
+                }
+                (*samples)[f] = sum / static_cast<float>(channels);
+            }
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+double loudnessOf(const std::vector<float>& samples, int rate) {
+    ebur128_state* meter = ebur128_init(1, static_cast<unsigned long>(rate), EBUR128_MODE_I);
+    if (!meter) return -70;
+    // Sounds shorter than the meter's 400 ms window are measured as if played twice.
+    std::vector<float> measured = samples;
+    while (!measured.empty() && measured.size() < static_cast<size_t>(rate) / 2)
+        measured.insert(measured.end(), samples.begin(), samples.end());
+    ebur128_add_frames_float(meter, measured.data(), measured.size());
+    double lufs = -70;
+    if (ebur128_loudness_global(meter, &lufs) != EBUR128_SUCCESS || !std::isfinite(lufs)) lufs = -70;
+    ebur128_destroy(&meter);
+    return std::max(lufs, -70.0);
+}
+
+double normaliseLoudness(std::vector<float>* samples, int rate, double targetLufs, float peakLimit) {
+    const double lufs = loudnessOf(*samples, rate);
+    if (lufs <= -70) return 0;
+    float peak = 0;
+    for (float v : *samples) peak = std::max(peak, std::fabs(v));
+    double gainDb = targetLufs - lufs;
+    if (peak > 0) gainDb = std::min(gainDb, 20 * std::log10(static_cast<double>(peakLimit / peak)));
+    const float gain = static_cast<float>(std::pow(10.0, gainDb / 20));
+    for (float& v : *samples) v *= gain;
+    return gainDb;
 }
 
 }  // namespace content

@@ -34,5 +34,13 @@ double tuneSeconds(const Tune& tune);
 std::vector<float> renderTune(const Tune& tune, int rate);
 /// Writes samples (-1..1) as a mono 16-bit WAV; false on failure.
 bool writeWav(const std::string& file, const std::vector<float>& samples, int rate);
+/// Reads a mono or stereo 16-bit WAV as mono samples (-1..1) and its rate in Hz; false when
+/// it is not one.
+bool readWav(const std::string& file, std::vector<float>* samples, int* rate);
+/// Integrated loudness in LUFS (EBU R128, gated); -70 or less for silence.
+double loudnessOf(const std::vector<float>& samples, int rate);
+/// Scales `samples` to `targetLufs`, never past a peak of `peakLimit` (0..1): a sound too
+/// spiky for its target stays quieter. Returns the gain applied in dB.
+double normaliseLoudness(std::vector<float>* samples, int rate, double targetLufs, float peakLimit);
 
 }  // namespace content
