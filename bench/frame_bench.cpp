@@ -1,6 +1,7 @@
 // Cost of one engine frame (actions + drawing 500 moving, turning sprites in software at
-// 1024 × 768) against a bare SDL loop drawing the same 500 quads with the same texture on an
-// equal renderer, measured in the same run, frames interleaved.
+// 1024 × 768) against the fastest plain SDL loop drawing the same sprites on an equal renderer:
+// measured in the same run, frames interleaved with the order alternating, and after every
+// block of frames both must have drawn the same pixels (else the bench fails).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <stdlib.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -22,7 +25,6 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SdlRenderer.h"
-#include "BenchStats.h"
 
 using namespace engine;
 
@@ -32,7 +34,11 @@ constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kSprites = 500;
 constexpr int kPictureSize = 48;
 constexpr int kWarmupFrames = 30;
-constexpr int kFrames = 400;
+constexpr int kFrames = 600;
+constexpr int kBlock = 50;  // frames per ratio sample
+// Same pixels: the share of pixels allowed to differ by more than kPixelThreshold in a channel.
+constexpr int kPixelThreshold = 16;
+constexpr double kMaxDifferingShare = 0.001;
 constexpr float kDt = 1.0f / 60;
 constexpr float kTurnDegreesPerSecond = 180;
 constexpr float kTravel = 120;          // points there and back
@@ -66,7 +72,8 @@ float travelOffset(float seconds) {
 
 /// A round picture with soft edges, so blending does real work.
 std::string writePicture(const std::string& dir) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPictureSize, kPictureSize, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, kPictureSize, kPictureSize, 32, SDL_PIXELFORMAT_RGBA32);
     const float r = kPictureSize / 2.0f;
     for (int y = 0; y < kPictureSize; ++y) {
         for (int x = 0; x < kPictureSize; ++x) {
@@ -84,6 +91,14 @@ std::string writePicture(const std::string& dir) {
     return path;
 }
 
+/// Where a sprite is drawn: centre in design points (y up) and rotation in degrees, clockwise.
+struct Placement {
+    Vec2 centre;
+    float rotation = 0;
+};
+
+/// The fastest plain SDL way to draw the same frame: one SDL_RenderCopyExF per sprite, its
+/// whole 48-pixel picture turned about its centre, blended.
 class BareLoop {
 public:
     BareLoop(const std::string& picture, std::vector<Mover> movers) : movers_(std::move(movers)) {
@@ -93,6 +108,7 @@ public:
         texture_ = SDL_CreateTextureFromSurface(renderer_, pixels);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
         SDL_FreeSurface(pixels);
+        placements_.resize(movers_.size());
     }
     ~BareLoop() {
         SDL_DestroyTexture(texture_);
@@ -100,40 +116,47 @@ public:
         SDL_FreeSurface(surface_);
     }
 
+    /// Moves every sprite on by `dt` seconds and draws them.
     void frame(float dt) {
         elapsed_ += dt;
+        const float offset = travelOffset(elapsed_);
+        for (size_t i = 0; i < movers_.size(); ++i) {
+            movers_[i].rotation += kTurnDegreesPerSecond * dt;
+            placements_[i] = {{movers_[i].start.x + offset, movers_[i].start.y}, movers_[i].rotation};
+        }
+        draw(placements_);
+    }
+
+    /// Draws sprites at `placements`.
+    void draw(const std::vector<Placement>& placements) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         const float half = kPictureSize / 2.0f;
-        static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        for (Mover& m : movers_) {
-            m.rotation += kTurnDegreesPerSecond * dt;
-            const Vec2 centre{m.start.x + travelOffset(elapsed_), m.start.y};
-            const float rad = degreesToRadians(m.rotation);
-            const float c = std::cos(rad), s = std::sin(rad);
-            const Vec2 corners[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
-            const SDL_FPoint uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            SDL_Vertex v[4];
-            for (int i = 0; i < 4; ++i) {
-                // Clockwise in y-up design space, then flipped to y-down pixels.
-                const float x = centre.x + c * corners[i].x + s * corners[i].y;
-                const float y = centre.y - s * corners[i].x + c * corners[i].y;
-                v[i].position = {x, kHeight - y};
-                v[i].color = {255, 255, 255, 255};
-                v[i].tex_coord = uvs[i];
-            }
-            SDL_RenderGeometry(renderer_, texture_, v, 4, indices, 6);
+        for (const Placement& p : placements) {
+            const SDL_FRect dst{p.centre.x - half, kHeight - p.centre.y - half, kPictureSize, kPictureSize};
+            SDL_RenderCopyExF(renderer_, texture_, nullptr, &dst, p.rotation, nullptr, SDL_FLIP_NONE);
         }
         SDL_RenderFlush(renderer_);
     }
 
+    const SDL_Surface* pixels() const { return surface_; }
+
 private:
     std::vector<Mover> movers_;
+    std::vector<Placement> placements_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     float elapsed_ = 0;
 };
+
+/// Where the engine's sprites are now.
+std::vector<Placement> placementsOf(const Scene& scene) {
+    std::vector<Placement> placements;
+    for (const Node* child : scene.getChildren())
+        placements.push_back({child->getPosition(), child->getRotation()});
+    return placements;
+}
 
 void buildScene(const std::vector<Mover>& movers) {
     Ptr<Scene> scene = Scene::create();
@@ -175,34 +198,65 @@ int main() {
         fn();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
+    const Scene& scene = *director.getRunningScene();
     std::vector<double> engineMs, bareMs;
+    PixelDifference worst{0, 0};
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
-        const double e = timeMs([&] { director.tick(kDt); });
-        const double b = timeMs([&] { bare.frame(kDt); });
+        // Whichever runs second finds the caches and branch predictors warmed by the first.
+        double e = 0, b = 0;
+        if (i % 2 == 0) {
+            e = timeMs([&] { director.tick(kDt); });
+            b = timeMs([&] { bare.frame(kDt); });
+        } else {
+            b = timeMs([&] { bare.frame(kDt); });
+            e = timeMs([&] { director.tick(kDt); });
+        }
         if (i < kWarmupFrames) continue;
         engineMs.push_back(e);
         bareMs.push_back(b);
+        if ((i - kWarmupFrames) % kBlock == kBlock - 1) {
+            // Same pixels: the baseline draws the engine's sprites where the engine has them.
+            bare.draw(placementsOf(scene));
+            const PixelDifference d =
+                comparePixels(renderer->offscreenSurface(), bare.pixels(), kPixelThreshold);
+            if (d.share >= worst.share) worst = d;
+        }
     }
 
     // Both loops must have done the same work: the engine's sprites turned as the bare quads did.
-    const Node* first = director.getRunningScene()->getChildren().front();
-    const float expectedTurn = movers.front().rotation + kTurnDegreesPerSecond * kDt * (kWarmupFrames + kFrames);
+    const Node* first = scene.getChildren().front();
+    const float expectedTurn =
+        movers.front().rotation + kTurnDegreesPerSecond * kDt * (kWarmupFrames + kFrames);
     if (std::fabs(first->getRotation() - expectedTurn) > 1) {
-        std::printf("frame_bench: the engine's sprites did not turn (%.1f, expected %.1f)\n", first->getRotation(),
-                    expectedTurn);
+        std::printf("frame_bench: the engine's sprites did not turn (%.1f, expected %.1f)\n",
+                    first->getRotation(), expectedTurn);
         return 1;
     }
 
     const Stats engine = summarise(engineMs), baseline = summarise(bareMs);
-    std::printf("frame_bench: %d sprites, %dx%d software, %d frames\n", kSprites, kWidth, kHeight, kFrames);
-    std::printf("  engine frame   median %.3f ms  mean %.3f ms\n", engine.median, engine.mean);
-    std::printf("  bare SDL loop  median %.3f ms  mean %.3f ms\n", baseline.median, baseline.mean);
-    std::printf("  ratio (median) %.3fx  (goal <= 1.3x)\n", engine.median / baseline.median);
+    const RatioSpread ratio = ratioSpread(engineMs, bareMs, kBlock);
+    std::printf(
+        "frame_bench: %d moving, turning sprites, %dx%d software, %d frames in blocks of %d, order "
+        "alternating\n",
+        kSprites, kWidth, kHeight, kFrames, kBlock);
+    std::printf("  baseline: plain SDL, one SDL_RenderCopyExF per sprite (whole %d-px picture, blended)\n",
+                kPictureSize);
+    std::printf("  engine frame  median %.3f ms  mean %.3f ms\n", engine.median, engine.mean);
+    std::printf("  baseline      median %.3f ms  mean %.3f ms\n", baseline.median, baseline.mean);
+    std::printf("  ratio engine / baseline  %.3fx (blocks %.3fx to %.3fx; goal <= 1.05x)\n", ratio.median,
+                ratio.low, ratio.high);
+    std::printf("  pixels differing by more than %d: at most %.3f %% (largest difference %d)\n",
+                kPixelThreshold, worst.share * 100, worst.largest);
+    const bool samePixels = worst.share <= kMaxDifferingShare;
+    if (!samePixels) {
+        std::printf("frame_bench: the engine and the baseline drew different pictures (over %.3f %%)\n",
+                    kMaxDifferingShare * 100);
+    }
 
     director.setRenderer(nullptr);
     director.reset();
     renderer.reset();
     unlink(picture.c_str());
     rmdir(dir.c_str());
-    return 0;
+    return samePixels ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // Cost of one engine frame with 1,500 live particles (six flower systems) and 150 Box2D sensor
-// bodies whose sprites follow them, stepped and drawn in software at 1024 × 768, against raw
-// Box2D stepping the same bodies alone and a bare SDL loop drawing the same 1,650 quads with the
-// same pictures, measured in the same run, frames interleaved.
+// bodies whose sprites follow them, stepped and drawn in software at 1024 × 768, against the
+// fastest plain SDL and Box2D code doing the same visible work: raw Box2D stepping the same
+// bodies, and one colour- and alpha-modulated SDL_RenderCopyF per particle and per ball. Frames
+// are interleaved with the order alternating; after every block both must have drawn the same
+// pixels (else the bench fails). The physics step alone, without particles or drawing, is then
+// timed against raw Box2D on identical worlds, again in alternating order.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <box2d/box2d.h>
@@ -17,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/nodes/Node.h"
@@ -24,7 +29,6 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SdlRenderer.h"
-#include "BenchStats.h"
 
 using namespace engine;
 
@@ -39,7 +43,11 @@ constexpr int kBallSize = 32;
 constexpr float kPointsPerMetre = 32;
 constexpr float kBallRadiusMetres = kBallSize / 2.0f / kPointsPerMetre;
 constexpr int kWarmupFrames = 30;
-constexpr int kFrames = 400;
+constexpr int kFrames = 600;
+constexpr int kBlock = 50;  // frames per ratio sample
+// Same pixels: the share of pixels allowed to differ by more than kPixelThreshold in a channel.
+constexpr int kPixelThreshold = 16;
+constexpr double kMaxDifferingShare = 0.001;
 constexpr float kDt = 1.0f / 60;
 constexpr int kVelocityIterations = 8, kPositionIterations = 1;
 // How fast the bare loop turns its particle snapshot around each flower, so its quads keep moving.
@@ -125,7 +133,7 @@ public:
             sprites_[i]->setPosition(p.x * kPointsPerMetre, p.y * kPointsPerMetre);
         }
     }
-    const b2Body* firstBody() const { return bodies_.front(); }
+    const std::vector<b2Body*>& bodies() const { return bodies_; }
 
 private:
     PhysicsLayer() {
@@ -154,19 +162,25 @@ private:
     std::vector<b2Body*> bodies_;
 };
 
-/// A bare SDL loop: the particle quads as they were at the start (turning around their flower)
-/// in one additive batch, then a ball quad on every raw Box2D body in one normal batch.
+/// The plain SDL loop: the particles as they were at the start (turning around their flower),
+/// each one modulated copy added to the frame, then a blended copy of the ball on every raw
+/// Box2D body.
 class BareQuads {
 public:
     struct Quad {
-        Vec2 pivot;
+        Vec2 centre;  // pixels, y down
+        float size = 0;
+        SDL_Color color{};
+    };
+    struct Turning {
+        Vec2 pivot;  // design points
         float radius = 0, angle = 0, size = 0;
         SDL_Color color{};
     };
 
-    BareQuads(const std::string& dot, const std::string& ball, std::vector<Quad> quads,
+    BareQuads(const std::string& dot, const std::string& ball, std::vector<Turning> particles,
               const RawPhysics& physics)
-        : quads_(std::move(quads)), physics_(physics) {
+        : particles_(std::move(particles)), physics_(physics) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         dot_ = load(dot, SDL_BLENDMODE_ADD);
@@ -179,25 +193,38 @@ public:
         SDL_FreeSurface(surface_);
     }
 
+    /// Turns the particles on by `dt` seconds and draws them and the raw world's balls.
     void frame(float dt) {
+        dots_.clear();
+        for (Turning& t : particles_) {
+            t.angle += kBareTurnRadiansPerSecond * dt;
+            dots_.push_back({{t.pivot.x + t.radius * std::cos(t.angle),
+                              kHeight - t.pivot.y - t.radius * std::sin(t.angle)},
+                             t.size,
+                             t.color});
+        }
+        balls_.clear();
+        for (const b2Body* body : physics_.bodies()) balls_.push_back(ballAt(body->GetPosition()));
+        draw(dots_, balls_);
+    }
+
+    /// Draws `dots` added to the frame, then `balls` blended over them.
+    void draw(const std::vector<Quad>& dots, const std::vector<Quad>& balls) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        vertices_.clear();
-        for (Quad& q : quads_) {
-            q.angle += kBareTurnRadiansPerSecond * dt;
-            const Vec2 centre{q.pivot.x + q.radius * std::cos(q.angle),
-                              q.pivot.y + q.radius * std::sin(q.angle)};
-            addQuad(centre, q.size, q.color);
-        }
-        draw(dot_);
-        vertices_.clear();
-        for (const b2Body* body : physics_.bodies()) {
-            const b2Vec2 p = body->GetPosition();
-            addQuad({p.x * kPointsPerMetre, p.y * kPointsPerMetre}, kBallSize, SDL_Color{255, 255, 255, 255});
-        }
-        draw(ball_);
+        for (const Quad& q : dots) copy(dot_, q);
+        for (const Quad& q : balls) copy(ball_, q);
         SDL_RenderFlush(renderer_);
     }
+
+    /// A ball on a body at `metres`.
+    static Quad ballAt(b2Vec2 metres) {
+        return {{metres.x * kPointsPerMetre, kHeight - metres.y * kPointsPerMetre},
+                kBallSize,
+                {255, 255, 255, 255}};
+    }
+
+    const SDL_Surface* pixels() const { return surface_; }
 
 private:
     SDL_Texture* load(const std::string& path, SDL_BlendMode mode) {
@@ -207,36 +234,40 @@ private:
         SDL_FreeSurface(pixels);
         return texture;
     }
-    void addQuad(Vec2 centre, float size, SDL_Color color) {
-        const float h = size / 2;
-        const float x0 = centre.x - h, x1 = centre.x + h;
-        const float top = kHeight - (centre.y + h), bottom = kHeight - (centre.y - h);
-        vertices_.push_back({{x0, bottom}, color, {0, 1}});
-        vertices_.push_back({{x1, bottom}, color, {1, 1}});
-        vertices_.push_back({{x1, top}, color, {1, 0}});
-        vertices_.push_back({{x0, top}, color, {0, 0}});
-    }
-    void draw(SDL_Texture* texture) {
-        const int quads = static_cast<int>(vertices_.size() / 4);
-        while (indices_.size() < static_cast<size_t>(quads) * 6) {
-            const int base = static_cast<int>(indices_.size() / 6 * 4);
-            for (int offset : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + offset);
-        }
-        SDL_RenderGeometry(renderer_, texture, vertices_.data(), quads * 4, indices_.data(), quads * 6);
+    void copy(SDL_Texture* texture, const Quad& q) {
+        const SDL_FRect dst{q.centre.x - q.size / 2, q.centre.y - q.size / 2, q.size, q.size};
+        SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
+        SDL_SetTextureAlphaMod(texture, q.color.a);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     }
 
-    std::vector<Quad> quads_;
+    std::vector<Turning> particles_;
     const RawPhysics& physics_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* ball_ = nullptr;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    std::vector<Quad> dots_, balls_;
 };
 
 uint8_t toByte(float channel) {
     return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+}
+
+SDL_Color colourOf(const ParticleSystem::Particle& p) {
+    return {toByte(p.color.r), toByte(p.color.g), toByte(p.color.b), toByte(p.color.a)};
+}
+
+/// The engine's particles where it draws them, for the baseline to draw the same frame.
+std::vector<BareQuads::Quad> dotsOf(const std::vector<ParticleSystem*>& flowers) {
+    std::vector<BareQuads::Quad> dots;
+    for (const ParticleSystem* flower : flowers) {
+        const Vec2 pivot = flower->getPosition();
+        for (const ParticleSystem::Particle& p : flower->particles()) {
+            dots.push_back({{pivot.x + p.position.x, kHeight - pivot.y - p.position.y}, p.size, colourOf(p)});
+        }
+    }
+    return dots;
 }
 
 }  // namespace
@@ -279,7 +310,7 @@ int main() {
         director.tick(kDt, false);
         raw.frame();
     }
-    std::vector<BareQuads::Quad> snapshot;
+    std::vector<BareQuads::Turning> snapshot;
     for (const ParticleSystem* flower : flowers) {
         if (flower->particleCount() != kParticlesPerFlower) {
             std::printf("services_bench: a flower holds %d particles, not %d\n", flower->particleCount(),
@@ -287,13 +318,8 @@ int main() {
             return 1;
         }
         for (const ParticleSystem::Particle& p : flower->particles()) {
-            BareQuads::Quad q;
-            q.pivot = flower->getPosition();
-            q.radius = p.position.length();
-            q.angle = std::atan2(p.position.y, p.position.x);
-            q.size = p.size;
-            q.color = {toByte(p.color.r), toByte(p.color.g), toByte(p.color.b), toByte(p.color.a)};
-            snapshot.push_back(q);
+            snapshot.push_back({flower->getPosition(), p.position.length(),
+                                std::atan2(p.position.y, p.position.x), p.size, colourOf(p)});
         }
     }
     BareQuads bare(dot, ball, std::move(snapshot), raw);
@@ -304,21 +330,46 @@ int main() {
         fn();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    std::vector<double> engineMs, rawMs, bareMs;
+    std::vector<double> engineMs, baselineMs;
+    PixelDifference worst{0, 0};
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
-        const double e = timeMs([&] { director.tick(kDt); });
-        const double r = timeMs([&] { raw.frame(); });
-        const double b = timeMs([&] { bare.frame(kDt); });
+        auto baselineFrame = [&] {
+            raw.frame();
+            bare.frame(kDt);
+        };
+        // Whichever runs second finds the caches and branch predictors warmed by the first.
+        double e = 0, b = 0;
+        if (i % 2 == 0) {
+            e = timeMs([&] { director.tick(kDt); });
+            b = timeMs(baselineFrame);
+        } else {
+            b = timeMs(baselineFrame);
+            e = timeMs([&] { director.tick(kDt); });
+        }
         if (i < kWarmupFrames) continue;
         engineMs.push_back(e);
-        rawMs.push_back(r);
-        bareMs.push_back(b);
+        baselineMs.push_back(b);
+        if ((i - kWarmupFrames) % kBlock == kBlock - 1) {
+            // Same pixels: the baseline draws the engine's particles and balls where the engine has them.
+            std::vector<BareQuads::Quad> balls;
+            for (const b2Body* body : physics->bodies())
+                balls.push_back(BareQuads::ballAt(body->GetPosition()));
+            bare.draw(dotsOf(flowers), balls);
+            const PixelDifference d =
+                comparePixels(renderer->offscreenSurface(), bare.pixels(), kPixelThreshold);
+            if (d.share >= worst.share) worst = d;
+        }
     }
 
     // Both worlds must have done the same steps, and every particle must still be alive.
-    const b2Vec2 enginePos = physics->firstBody()->GetPosition();
-    const b2Vec2 rawPos = raw.bodies().front()->GetPosition();
-    if (enginePos.x != rawPos.x || enginePos.y != rawPos.y) {
+    auto sameWorlds = [&] {
+        for (size_t i = 0; i < raw.bodies().size(); ++i) {
+            const b2Vec2 e = physics->bodies()[i]->GetPosition(), r = raw.bodies()[i]->GetPosition();
+            if (e.x != r.x || e.y != r.y) return false;
+        }
+        return true;
+    };
+    if (!sameWorlds()) {
         std::printf("services_bench: the engine's world and the raw world went apart\n");
         return 1;
     }
@@ -330,26 +381,54 @@ int main() {
         return 1;
     }
 
-    // Where the engine's time goes: its step alone (particles, physics, sprites), not drawn.
-    // Raw Box2D is timed beside it again: after a software frame its caches are cold.
-    std::vector<double> stepMs, rawAloneMs;
-    for (int i = 0; i < kFrames; ++i) {
-        stepMs.push_back(timeMs([&] { director.tick(kDt, false); }));
-        rawAloneMs.push_back(timeMs([&] { raw.frame(); }));
+    // The physics step alone: the flowers go, and a tick without drawing is the scheduler, the
+    // world's step and the sprites following their bodies. Raw Box2D steps an identical world.
+    for (ParticleSystem* flower : flowers) flower->removeFromParent();
+    std::vector<double> stepMs, rawStepMs;
+    for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
+        double e = 0, r = 0;
+        if (i % 2 == 0) {
+            e = timeMs([&] { director.tick(kDt, false); });
+            r = timeMs([&] { raw.frame(); });
+        } else {
+            r = timeMs([&] { raw.frame(); });
+            e = timeMs([&] { director.tick(kDt, false); });
+        }
+        if (i < kWarmupFrames) continue;
+        stepMs.push_back(e);
+        rawStepMs.push_back(r);
+    }
+    if (!sameWorlds()) {
+        std::printf("services_bench: the engine's world and the raw world went apart while stepping alone\n");
+        return 1;
     }
 
-    const Stats engine = summarise(engineMs), box2d = summarise(rawMs), quads = summarise(bareMs);
-    const Stats step = summarise(stepMs), rawAlone = summarise(rawAloneMs);
-    std::printf("services_bench: %d particles + %d sensor bodies, %dx%d software, %d frames\n", live, kBodies,
-                kWidth, kHeight, kFrames);
-    std::printf("  engine frame     median %.3f ms  mean %.3f ms\n", engine.median, engine.mean);
-    std::printf("  raw box2d step   median %.3f ms  mean %.3f ms\n", box2d.median, box2d.mean);
-    std::printf("  bare SDL quads   median %.3f ms  mean %.3f ms\n", quads.median, quads.mean);
-    std::printf("  engine / (raw box2d + bare quads) (median) %.3fx\n",
-                engine.median / (box2d.median + quads.median));
-    std::printf("  engine / bare quads (median)               %.3fx\n", engine.median / quads.median);
-    std::printf("  without drawing: engine step median %.3f ms, raw box2d step median %.3f ms (%.3fx)\n",
-                step.median, rawAlone.median, step.median / rawAlone.median);
+    const Stats engine = summarise(engineMs), baseline = summarise(baselineMs);
+    const Stats step = summarise(stepMs), rawStep = summarise(rawStepMs);
+    const RatioSpread frameRatio = ratioSpread(engineMs, baselineMs, kBlock);
+    const RatioSpread stepRatio = ratioSpread(stepMs, rawStepMs, kBlock);
+    std::printf(
+        "services_bench: %d particles + %d sensor bodies, %dx%d software, %d frames in blocks of %d, order "
+        "alternating\n",
+        live, kBodies, kWidth, kHeight, kFrames, kBlock);
+    std::printf(
+        "  baseline: raw Box2D step, then plain SDL: one colour- and alpha-modulated SDL_RenderCopyF per\n"
+        "  particle (added) and per ball (blended)\n");
+    std::printf("  engine frame    median %.3f ms  mean %.3f ms\n", engine.median, engine.mean);
+    std::printf("  baseline frame  median %.3f ms  mean %.3f ms\n", baseline.median, baseline.mean);
+    std::printf("  ratio engine / baseline  %.3fx (blocks %.3fx to %.3fx; goal <= 1.1x)\n", frameRatio.median,
+                frameRatio.low, frameRatio.high);
+    std::printf("  pixels differing by more than %d: at most %.3f %% (largest difference %d)\n",
+                kPixelThreshold, worst.share * 100, worst.largest);
+    std::printf("  physics alone: engine tick median %.4f ms, raw Box2D step median %.4f ms\n", step.median,
+                rawStep.median);
+    std::printf("  ratio engine / raw Box2D  %.3fx (blocks %.3fx to %.3fx; goal <= 1.05x)\n",
+                stepRatio.median, stepRatio.low, stepRatio.high);
+    const bool samePixels = worst.share <= kMaxDifferingShare;
+    if (!samePixels) {
+        std::printf("services_bench: the engine and the baseline drew different pictures (over %.3f %%)\n",
+                    kMaxDifferingShare * 100);
+    }
 
     director.setRenderer(nullptr);
     director.reset();
@@ -357,5 +436,5 @@ int main() {
     unlink(dot.c_str());
     unlink(ball.c_str());
     rmdir(dir.c_str());
-    return 0;
+    return samePixels ? 0 : 1;
 }
