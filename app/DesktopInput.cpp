@@ -33,22 +33,28 @@ void DesktopInput::handle(const SDL_Event& e, Size window, Size drawable) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (down == mouseDown_) break;
+            const auto pixel = toFrame(mouseToPixel(e.button.x, e.button.y, window, drawable), down);
+            if (!pixel) break;
             mouseDown_ = down;
-            mousePixel_ = mouseToPixel(e.button.x, e.button.y, window, drawable);
+            mousePixel_ = *pixel;
             director.queueTouch(down ? TouchPhase::Began : TouchPhase::Ended, kMouseTouch, mousePixel_);
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            mousePixel_ = mouseToPixel(e.motion.x, e.motion.y, window, drawable);
+            mousePixel_ = *toFrame(mouseToPixel(e.motion.x, e.motion.y, window, drawable), false);
             director.queueTouch(TouchPhase::Moved, kMouseTouch, mousePixel_);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const int id = fingerId(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            const bool starting = e.type == SDL_FINGERDOWN;
+            const auto framePixel =
+                toFrame({e.tfinger.x * drawable.width, e.tfinger.y * drawable.height}, starting);
+            if (!framePixel) break;
+            const int id = fingerId(e.tfinger.touchId, e.tfinger.fingerId, starting);
             if (id < 0) break;
-            const Vec2 pixel(e.tfinger.x * drawable.width, e.tfinger.y * drawable.height);
+            const Vec2 pixel = *framePixel;
             fingerPixels_[id] = pixel;
             const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
@@ -102,6 +108,14 @@ void DesktopInput::handle(const SDL_Event& e, Size window, Size drawable) {
         default:
             break;
     }
+}
+
+std::optional<Vec2> DesktopInput::toFrame(Vec2 pixel, bool starting) const {
+    if (!area_) return pixel;
+    if (const auto inside = pixelInArea(*area_, pixel)) return inside;
+    // A touch that began inside keeps counting when it slides onto a bar, so that it still ends.
+    if (starting) return std::nullopt;
+    return Vec2(pixel.x - static_cast<float>(area_->x), pixel.y - static_cast<float>(area_->y));
 }
 
 void DesktopInput::enterBackground() {

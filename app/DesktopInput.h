@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
+#include "app/FrameArea.h"
 #include "engine/core/Types.h"
 
 class DesktopInput {
@@ -27,6 +29,9 @@ public:
 
     /// Acts on one SDL event; sizes in pixels: `window` as mouse events count, `drawable` as the frame.
     void handle(const SDL_Event& event, engine::Size window, engine::Size drawable);
+    /// Shows the frame in `area` of the drawable from now on: touches count from its corner, and one
+    /// that begins on a bar outside it goes nowhere. Without an area the frame fills the drawable.
+    void setFrameArea(std::optional<FrameArea> area) { area_ = area; }
     /// True between entering the background and coming back.
     bool inBackground() const { return inBackground_; }
 
@@ -34,8 +39,11 @@ private:
     void enterBackground();
     void enterForeground();
     int fingerId(SDL_TouchID device, SDL_FingerID finger, bool allocate);
+    /// A drawable pixel in the frame's pixels; nothing when `starting` a touch on a bar.
+    std::optional<engine::Vec2> toFrame(engine::Vec2 pixel, bool starting) const;
 
     Hooks hooks_;
+    std::optional<FrameArea> area_;
     bool inBackground_ = false;
     bool mouseDown_ = false;
     engine::Vec2 mousePixel_;

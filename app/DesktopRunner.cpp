@@ -9,6 +9,7 @@
 
 #include "app/ContentRoot.h"
 #include "app/DesktopInput.h"
+#include "app/FrameArea.h"
 #include "app/Launch.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
@@ -55,6 +56,8 @@ public:
 private:
     bool open();
     Size drawableSize() const;
+    /// Puts the frame in its area of the window: all of it, or 4:3 between bars in fullscreen.
+    FrameArea applyFrameArea();
     void followWindowSize();
     void toggleFullscreen();
     void resetDevice();
@@ -121,9 +124,21 @@ Size DesktopRunner::drawableSize() const {
     return {std::max(size.width, 1.0f), std::max(size.height, 1.0f)};
 }
 
+FrameArea DesktopRunner::applyFrameArea() {
+    const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const FrameArea area = frameAreaFor(drawableSize(), !fullscreen || options_.stretch);
+    // SDL puts the viewport back over the whole window at every resize; the bars stay black
+    // because every frame is cleared whole before drawing.
+    const SDL_Rect viewport{area.x, area.y, area.width, area.height};
+    SDL_RenderSetViewport(renderer_->sdlRenderer(), &viewport);
+    input_.setFrameArea(area);
+    return area;
+}
+
 void DesktopRunner::followWindowSize() {
-    const Size size = drawableSize();
-    Director::instance().getOpenGLView()->setFrameSize(size.width, size.height);
+    const FrameArea area = applyFrameArea();
+    Director::instance().getOpenGLView()->setFrameSize(static_cast<float>(area.width),
+                                                       static_cast<float>(area.height));
 }
 
 void DesktopRunner::toggleFullscreen() {
@@ -136,8 +151,8 @@ void DesktopRunner::toggleFullscreen() {
 
 void DesktopRunner::resetDevice() {
     renderer_->handleDeviceReset();
-    const Size size = drawableSize();
-    playroom_nativeInit(static_cast<int>(size.width), static_cast<int>(size.height));
+    const FrameArea area = applyFrameArea();
+    playroom_nativeInit(area.width, area.height);
 }
 
 void DesktopRunner::handle(const SDL_Event& event) {
@@ -149,12 +164,13 @@ int DesktopRunner::run(const std::string& contentRoot) {
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
     engine::setUrlOpener(std::make_unique<engine::XdgUrlOpener>());
 
-    const Size drawable = drawableSize();
+    // The picture set is chosen by the size the frame is shown at, bars left out.
+    const FrameArea area = applyFrameArea();
     LaunchParams params;
     params.contentRoot = contentRoot;
     params.firstScreen = options_.scene;
-    params.width = static_cast<int>(drawable.width);
-    params.height = static_cast<int>(drawable.height);
+    params.width = area.width;
+    params.height = area.height;
     params.renderer = renderer_.get();
     params.onEnd = [this] { quit_ = true; };
     launchApp(params);

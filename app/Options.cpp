@@ -45,7 +45,9 @@ std::string usageText() {
 A touch play app for toddlers.
 
   --size WxH        window (or headless frame) size in pixels, default 1024x768
-  --fullscreen      start in desktop fullscreen (F11 toggles it)
+  --fullscreen      start in desktop fullscreen (F11 toggles it); the picture keeps its
+                    4:3 shape, centred between black bars
+  --stretch         in fullscreen, stretch the picture over the whole screen instead
   --scene CLASS     start straight in the screen CLASS
   --seed N          seed every random choice with N (headless runs: 1 unless given)
   --content DIR     the content pack (default: $PLAYROOM_CONTENT, else the one built
@@ -130,6 +132,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--verbose") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.verbose = true;
+        } else if (name == "--stretch") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.stretch = true;
         } else if (name == "--fullscreen") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.fullscreen = true;
@@ -171,6 +176,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         if (!o.monkeyDraws) return fail("--no-draw needs --headless");
     } else if (o.fullscreen) {
         return fail("--fullscreen has no window to fill with --headless");
+    } else if (o.stretch) {
+        return fail("--stretch has no window to fill with --headless");
     }
     return result;
 }

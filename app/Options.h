@@ -10,6 +10,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool fullscreen = false;
+    bool stretch = false;  // fullscreen fills the screen instead of 4:3 between bars
     bool verbose = false;  // print the debug log too
     int width = 1024;      // pixels
     int height = 768;      // pixels

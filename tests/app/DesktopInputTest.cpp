@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "app/DesktopInput.h"
+#include "app/FrameArea.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
@@ -190,4 +192,58 @@ TEST_F(DesktopInputTest, TouchesHeldWhenLeavingAreCancelled) {
               (Lines{"cancelled 0 100 600", "cancelled 1 512 384"}));
     EXPECT_EQ(feed({mouseButton(SDL_MOUSEBUTTONUP, 50, 84), finger(SDL_FINGERUP, 5, 0.5f, 0.5f)}), Lines{})
         << "their late releases are not touches any more";
+}
+
+// --- the frame's area in fullscreen -----------------------------------------------------------
+
+namespace {
+struct AreaCase {
+    const char* name;
+    Size drawable;
+    bool stretch;
+    FrameArea expected;
+};
+}  // namespace
+
+TEST(FrameAreaTest, KeepsTheDesignShapeCentredBetweenBarsUnlessStretched) {
+    const AreaCase cases[] = {
+        {"wide screen: bars left and right", {1920, 1080}, false, {240, 0, 1440, 1080}},
+        {"already 4:3", {1024, 768}, false, {0, 0, 1024, 768}},
+        {"tall screen: bars above and below", {800, 1280}, false, {0, 340, 800, 600}},
+        {"odd width rounds down and stays centred", {1367, 768}, false, {171, 0, 1024, 768}},
+        {"stretched fills it all", {1920, 1080}, true, {0, 0, 1920, 1080}},
+        {"a window being minimised", {0, 0}, false, {0, 0, 1, 1}},
+    };
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameArea area = frameAreaFor(c.drawable, c.stretch);
+        EXPECT_EQ(area.x, c.expected.x);
+        EXPECT_EQ(area.y, c.expected.y);
+        EXPECT_EQ(area.width, c.expected.width);
+        EXPECT_EQ(area.height, c.expected.height);
+    }
+}
+
+TEST_F(DesktopInputTest, BetweenBarsTouchesCountFromTheFramesCornerAndOnABarGoNowhere) {
+    // A 1366 x 768 screen shows the 1024 x 768 frame from x 171; the window is in pixels here.
+    input.setFrameArea(frameAreaFor({1366, 768}, false));
+    auto feedWide = [&](std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) input.handle(e, {1366, 768}, {1366, 768});
+        Director::instance().tick(1.0f / 60, false);
+        return std::exchange(layer->lines, {});
+    };
+    EXPECT_EQ(feedWide({mouseButton(SDL_MOUSEBUTTONDOWN, 171 + 100, 168)}), (Lines{"began 0 100 600"}));
+    EXPECT_EQ(feedWide({mouseMotion(60, 168)}), (Lines{"moved 0 -111 600"}))
+        << "a held touch slides onto a bar";
+    EXPECT_EQ(feedWide({mouseButton(SDL_MOUSEBUTTONUP, 60, 168)}), (Lines{"ended 0 -111 600"}));
+
+    EXPECT_EQ(feedWide({mouseButton(SDL_MOUSEBUTTONDOWN, 80, 300), mouseMotion(90, 300),
+                        mouseButton(SDL_MOUSEBUTTONUP, 90, 300)}),
+              Lines{})
+        << "a press on the left bar";
+    EXPECT_EQ(feedWide({finger(SDL_FINGERDOWN, 3, 1300.0f / 1366, 0.5f),
+                        finger(SDL_FINGERUP, 3, 1300.0f / 1366, 0.5f)}),
+              Lines{})
+        << "a finger on the right bar";
+    EXPECT_EQ(feedWide({finger(SDL_FINGERDOWN, 4, (171.0f + 512) / 1366, 0.5f)}), (Lines{"began 1 512 384"}));
 }

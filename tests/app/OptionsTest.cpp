@@ -34,6 +34,7 @@ TEST_P(OptionsGood, Parse) {
     EXPECT_EQ(got.version, want.version);
     EXPECT_EQ(got.headless, want.headless);
     EXPECT_EQ(got.fullscreen, want.fullscreen);
+    EXPECT_EQ(got.stretch, want.stretch);
     EXPECT_EQ(got.verbose, want.verbose);
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.height, want.height);
@@ -65,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                      o.width = 8192, o.height = 8192;
                  })},
         GoodCase{"fullscreen", {"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
+        GoodCase{"stretchedFullscreen", {"--fullscreen", "--stretch"}, with([](Options& o) {
+                     o.fullscreen = true, o.stretch = true;
+                 })},
         GoodCase{
             "sceneOnDesktop", {"--scene", "IntroScene"}, with([](Options& o) { o.scene = "IntroScene"; })},
         GoodCase{
@@ -127,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"eventsNeedsHeadless", {"--events", "e.jsonl"}, "--events needs --headless"},
                       BadCase{"monkeyNeedsHeadless", {"--monkey", "10"}, "--monkey needs --headless"},
                       BadCase{"noDrawNeedsHeadless", {"--no-draw"}, "--no-draw needs --headless"},
-                      BadCase{"fullscreenHeadless", {"--headless", "--fullscreen"}, "--fullscreen"}),
+                      BadCase{"fullscreenHeadless", {"--headless", "--fullscreen"}, "--fullscreen"},
+                      BadCase{"stretchHeadless", {"--headless", "--stretch"}, "--stretch has no window"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsUsage, NamesEveryOptionAndScriptCommand) {
