@@ -457,6 +457,31 @@ TEST_F(RenderTest, PictureKeepsItsOrientationAndFlipMirrorsIt) {
     }
 }
 
+TEST_F(RenderTest, TurnedPictureKeepsItsWholePixelSize) {
+    // Turns leave sizes like 47.99997 pixels, which SDL's software renderer truncates: the
+    // picture must come out as its whole 48 pixels turned, as SDL draws that itself.
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writePicture(dir / "ball.png", 48, 48, [](int x, int y) {
+        return Rgba{static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 5), 200, 255};
+    });
+    Ptr<Sprite> sprite = addSprite("ball.png", {512, 384});
+    const int bytes = out.offscreenSurface()->pitch * out.offscreenSurface()->h;
+    for (float rotation : {10.0f, 30.0f, 45.0f, 100.0f, 200.0f, 333.0f}) {
+        SCOPED_TRACE("turned " + std::to_string(rotation));
+        sprite->setRotation(rotation);
+        Director::instance().drawFrame();
+        const auto* drawn = static_cast<const uint8_t*>(out.offscreenSurface()->pixels);
+        const std::vector<uint8_t> engineFrame(drawn, drawn + bytes);
+
+        out.beginFrame();
+        const SDL_FRect whole{488, 360, 48, 48};
+        SDL_RenderCopyExF(out.sdlRenderer(), sprite->getTexture()->handleFor(out.sdlRenderer()), nullptr,
+                          &whole, rotation, nullptr, SDL_FLIP_NONE);
+        out.endFrame();
+        EXPECT_TRUE(std::equal(engineFrame.begin(), engineFrame.end(), drawn));
+    }
+}
+
 TEST_F(RenderTest, BlendModesAndTintCombineWithWhatIsBelow) {
     SdlRenderer& out = useOffscreen(1024, 768);
     writeSolid(dir / "grey100.png", 200, 200, {100, 100, 100});

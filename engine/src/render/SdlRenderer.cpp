@@ -55,6 +55,13 @@ bool isPlainPictureQuad(const Vertex* v, int vertexCount, const int* indices, in
            v[3].uv.x == v[0].uv.x;
 }
 
+// SDL's software renderer truncates float rectangles to whole pixels, and transforms leave sizes
+// like 47.99997: a value that close to a whole pixel is that pixel.
+float snapToPixel(float value) {
+    const float whole = std::round(value);
+    return std::abs(value - whole) < 1e-3f ? whole : value;
+}
+
 bool savePng(SDL_Surface* surface, const std::string& path) {
     if (IMG_SavePNG(surface, path.c_str()) != 0) {
         log("cannot save screenshot: %s (%s)", path.c_str(), IMG_GetError());
@@ -212,7 +219,7 @@ void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
     SDL_QueryTexture(handle, nullptr, nullptr, &textureWidth, &textureHeight);
     const Vec2 a = v[1].position - v[0].position;  // the picture's x axis, in pixels (y down)
     const Vec2 b = v[3].position - v[0].position;  // its y axis
-    const float width = a.length(), height = b.length();
+    const float width = snapToPixel(a.length()), height = snapToPixel(b.length());
     const bool yAxisPointsDown = a.x * b.y - a.y * b.x > 0;
     const float u0 = v[0].uv.x, u1 = v[1].uv.x;
     const float vTop = yAxisPointsDown ? v[0].uv.y : v[3].uv.y;
@@ -221,8 +228,8 @@ void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
     if (u0 > u1) flip |= SDL_FLIP_HORIZONTAL;
     if (vTop > vBottom) flip |= SDL_FLIP_VERTICAL;
 
-    const SDL_FRect dst{v[0].position.x + (a.x + b.x) * 0.5f - width * 0.5f,
-                        v[0].position.y + (a.y + b.y) * 0.5f - height * 0.5f, width, height};
+    const SDL_FRect dst{snapToPixel(v[0].position.x + (a.x + b.x) * 0.5f - width * 0.5f),
+                        snapToPixel(v[0].position.y + (a.y + b.y) * 0.5f - height * 0.5f), width, height};
     const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * textureWidth)),
                        static_cast<int>(std::lround(std::min(vTop, vBottom) * textureHeight)),
                        static_cast<int>(std::lround(std::abs(u1 - u0) * textureWidth)),
@@ -230,7 +237,11 @@ void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
     const double angle = std::atan2(a.y, a.x) * 180.0 / M_PI;
     SDL_SetTextureColorMod(handle, v[0].r, v[0].g, v[0].b);
     SDL_SetTextureAlphaMod(handle, v[0].a);
-    SDL_RenderCopyExF(renderer_, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, handle, &src, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
 }
