@@ -15,6 +15,7 @@
 #include "engine/core/LiveCount.h"
 #include "engine/core/Log.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/SdlRenderer.h"
@@ -544,6 +545,31 @@ TEST_F(RenderTest, SolidFillsBlendWithWhatIsBelow) {
         out.endFrame();
         expectNear(pixelAt(out, 550, 768 - 350), c.expected, 2, "inside");
         expectNear(pixelAt(out, 450, 768 - 350), {100, 100, 100}, 0, "outside");
+    }
+}
+
+TEST_F(RenderTest, ColourLayerFillsItsTurnedOrMovedRectangle) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    Ptr<ColorLayer> layer = ColorLayer::create({200, 0, 0}, 255, 100, 100);
+    scene->addChild(layer);
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float rotation;
+        int insideX, insideY, outsideX, outsideY;  // pixels
+    };
+    const Case cases[] = {
+        {"upright", {500, 300}, 0, 501, 467, 499, 467},
+        {"moved by a fraction", {500.5f, 300.25f}, 0, 502, 466, 499, 466},
+        {"turned", {500, 300}, 45, 550, 400, 505, 465},  // the corner of the upright box stays clear
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->setPosition(c.position);
+        layer->setRotation(c.rotation);
+        Director::instance().drawFrame();
+        EXPECT_EQ(pixelAt(out, c.insideX, c.insideY), (Rgba{200, 0, 0, 255}));
+        EXPECT_EQ(pixelAt(out, c.outsideX, c.outsideY), kBlack);
     }
 }
 

@@ -16,7 +16,8 @@ namespace engine {
 
 // Vertices go to SDL as they are, read with strides: the colour must be four bytes in RGBA order.
 static_assert(sizeof(SDL_Color) == 4);
-static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + 1 && offsetof(Vertex, b) == offsetof(Vertex, r) + 2 &&
+static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + 1 &&
+              offsetof(Vertex, b) == offsetof(Vertex, r) + 2 &&
               offsetof(Vertex, a) == offsetof(Vertex, r) + 3);
 
 namespace {
@@ -36,13 +37,13 @@ bool uvTurnedAgainstUprightCorners(const Vertex* v, const int* indices, int inde
     return false;
 }
 
-// A picture quad as RenderContext::drawQuad builds it: corners 0 1 2 3 counter-clockwise in
-// node space, triangles 0 1 2 and 0 2 3, one colour, sides at right angles (no skew).
-bool isPlainPictureQuad(const Vertex* v, int vertexCount, const int* indices, int indexCount) {
+// A quad as RenderContext::drawQuad builds it: corners 0 1 2 3 counter-clockwise in node space
+// (indices relative to the first), triangles 0 1 2 and 0 2 3, one colour, sides at right angles
+// (no skew).
+bool isPlainQuad(const Vertex* v, const int* indices, int base) {
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    if (vertexCount != 4 || indexCount != 6 || !indices) return false;
     for (int i = 0; i < 6; ++i) {
-        if (indices[i] != kQuad[i]) return false;
+        if (indices[i] != base + kQuad[i]) return false;
     }
     for (int i = 1; i < 4; ++i) {
         if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
@@ -50,9 +51,20 @@ bool isPlainPictureQuad(const Vertex* v, int vertexCount, const int* indices, in
     const Vec2 a = v[1].position - v[0].position, b = v[3].position - v[0].position;
     const Vec2 opposite = v[2].position - v[0].position;
     const float tolerance = 1e-3f * (a.length() * b.length() + 1);
-    const bool parallelogram = std::abs(opposite.x - a.x - b.x) < 1e-2f && std::abs(opposite.y - a.y - b.y) < 1e-2f;
+    const bool parallelogram =
+        std::abs(opposite.x - a.x - b.x) < 1e-2f && std::abs(opposite.y - a.y - b.y) < 1e-2f;
     return parallelogram && std::abs(a.x * b.x + a.y * b.y) < tolerance && v[1].uv.y == v[0].uv.y &&
            v[3].uv.x == v[0].uv.x;
+}
+
+// True when the triangles are whole plain quads, one after the other, as a picture or a particle
+// batch is drawn.
+bool isPlainQuadBatch(const Vertex* v, int vertexCount, const int* indices, int indexCount) {
+    if (!indices || vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    for (int q = 0; q < vertexCount / 4; ++q) {
+        if (!isPlainQuad(v + q * 4, indices + q * 6, q * 4)) return false;
+    }
+    return true;
 }
 
 // SDL's software renderer truncates float rectangles to whole pixels, and transforms leave sizes
@@ -177,8 +189,8 @@ void SdlRenderer::beginFrame() {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                                int indexCount, BlendMode blend) {
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount, BlendMode blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
     const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture* handle = nullptr;
@@ -190,9 +202,12 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
-    if (handle && isPlainPictureQuad(vertices, vertexCount, indices, indexCount)) {
-        copyPictureQuad(handle, vertices);
-        return;
+    if (vertexCount == 4 && indexCount == 6 && isPlainQuadBatch(vertices, vertexCount, indices, indexCount)) {
+        if (handle) {
+            copyPictureQuad(handle, vertices);
+            return;
+        }
+        if (mode == SDL_BLENDMODE_BLEND && fillUprightQuad(vertices)) return;
     }
     // SDL's software renderer fills an upright untextured rectangle with normal blending
     // whatever the mode, and copies an upright textured one as if u followed x and v followed y.
@@ -208,8 +223,25 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     }
     constexpr int stride = sizeof(Vertex);
     SDL_RenderGeometryRaw(renderer_, handle, &vertices[0].position.x, stride,
-                          reinterpret_cast<const SDL_Color*>(&vertices[0].r), stride, &vertices[0].uv.x, stride,
-                          vertexCount, indexCount > 0 ? indices : nullptr, indexCount, sizeof(int));
+                          reinterpret_cast<const SDL_Color*>(&vertices[0].r), stride, &vertices[0].uv.x,
+                          stride, vertexCount, indexCount > 0 ? indices : nullptr, indexCount, sizeof(int));
+}
+
+bool SdlRenderer::fillUprightQuad(const Vertex* v) {
+    const float left = std::min(v[0].position.x, v[2].position.x),
+                right = std::max(v[0].position.x, v[2].position.x);
+    const float top = std::min(v[0].position.y, v[2].position.y),
+                bottom = std::max(v[0].position.y, v[2].position.y);
+    const bool upright = (v[1].position.y == v[0].position.y && v[3].position.x == v[0].position.x) ||
+                         (v[1].position.x == v[0].position.x && v[3].position.y == v[0].position.y);
+    if (!upright) return false;
+    // An opaque fill needs no blending: a plain store of the colour.
+    SDL_SetRenderDrawBlendMode(renderer_, v[0].a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, v[0].r, v[0].g, v[0].b, v[0].a);
+    const SDL_FRect rect{snapToPixel(left), snapToPixel(top), snapToPixel(right - left),
+                         snapToPixel(bottom - top)};
+    SDL_RenderFillRectF(renderer_, &rect);
+    return true;
 }
 
 void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
@@ -287,7 +319,8 @@ bool SdlRenderer::captureRenderer(const std::string& path) {
         return false;
     }
     bool saved = false;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) !=
+        0) {
         log("cannot save screenshot: %s (%s)", path.c_str(), SDL_GetError());
     } else {
         saved = savePng(pixels, path);

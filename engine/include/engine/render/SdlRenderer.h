@@ -57,6 +57,8 @@ public:
 private:
     /// Draws a plain picture quad as one texture copy (exact for any scale, flip or turn).
     void copyPictureQuad(SDL_Texture* handle, const Vertex* vertices);
+    /// Fills an untextured quad whose sides follow the pixel axes; false for any other quad.
+    bool fillUprightQuad(const Vertex* vertices);
     SdlRenderer() = default;
     static void invalidateAllTextures();
     bool openOffscreen(int width, int height);
