@@ -818,6 +818,36 @@ TEST_F(RenderTest, TextureKeepsItsPixelsWithoutSourceAndGivesUpOnAFailingOne) {
     EXPECT_EQ(failing->contentSize(), Size(4, 4));
 }
 
+TEST_F(RenderTest, TextureIsOpaqueOnlyWhenEveryPixelIs) {
+    auto surface = [](Uint32 format, bool lastPixelSeeThrough) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, SDL_BITSPERPIXEL(format), format);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+        if (lastPixelSeeThrough) {
+            SDL_Rect last{4, 2, 1, 1};
+            SDL_FillRect(s, &last, SDL_MapRGBA(s->format, 10, 20, 30, 254));
+        }
+        return s;
+    };
+    struct Case {
+        const char* name;
+        SDL_Surface* pixels;
+        bool opaque;
+    };
+    SDL_Surface* keyed = surface(SDL_PIXELFORMAT_RGB24, false);
+    SDL_SetColorKey(keyed, SDL_TRUE, SDL_MapRGB(keyed->format, 10, 20, 30));
+    const Case cases[] = {
+        {"all alpha 255", surface(SDL_PIXELFORMAT_RGBA32, false), true},
+        {"one pixel 254", surface(SDL_PIXELFORMAT_RGBA32, true), false},
+        {"other channel order", surface(SDL_PIXELFORMAT_ARGB8888, true), false},
+        {"no alpha channel", surface(SDL_PIXELFORMAT_RGB24, false), true},
+        {"colour key", keyed, false},
+        {"palette", surface(SDL_PIXELFORMAT_INDEX8, false), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Texture2D::create(c.pixels, nullptr, 1)->isOpaque(), c.opaque) << c.name;
+    }
+}
+
 TEST_F(RenderTest, FailedUploadIsLoggedOnceAndTriedAgainOnlyAfterADeviceReset) {
     SdlRenderer& out = useOffscreen(8, 8);
     int rebuilt = 0;

@@ -204,6 +204,9 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     }
     if (vertexCount == 4 && indexCount == 6 && isPlainQuadBatch(vertices, vertexCount, indices, indexCount)) {
         if (handle) {
+            // Blending an opaque picture drawn opaque changes nothing but the cost.
+            const bool opaque = mode == SDL_BLENDMODE_BLEND && texture->isOpaque() && vertices[0].a == 255;
+            if (opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
             copyPictureQuad(handle, vertices);
             return;
         }

@@ -16,6 +16,27 @@ std::unordered_set<const Texture2D*>& registry() {
     static auto* live = new std::unordered_set<const Texture2D*>;
     return *live;
 }
+
+// True when no pixel of `pixels` lets anything behind it show through.
+bool everyPixelOpaque(SDL_Surface* pixels) {
+    const SDL_PixelFormat* format = pixels->format;
+    if (format->palette || SDL_HasColorKey(pixels)) return false;  // transparency by colour
+    if (format->Amask == 0) return true;
+    if (format->BytesPerPixel != 4 || SDL_LockSurface(pixels) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < pixels->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x) {
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(pixels);
+    return opaque;
+}
 }  // namespace
 
 namespace live_textures {
@@ -41,6 +62,7 @@ Ptr<Texture2D> Texture2D::create(SDL_Surface* pixels, PixelSource source, float 
     if (pixels) {
         texture->pixelWidth_ = pixels->w;
         texture->pixelHeight_ = pixels->h;
+        texture->opaque_ = everyPixelOpaque(pixels);
     }
     const float scale = contentScale > 0 ? contentScale : 1.0f;
     texture->contentSize_ = {texture->pixelWidth_ / scale, texture->pixelHeight_ / scale};

@@ -28,6 +28,8 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     /// Size in design points: pixels divided by the content scale factor.
     Size contentSize() const { return contentSize_; }
+    /// True when every pixel is fully opaque, so that the picture can be copied without blending.
+    bool isOpaque() const { return opaque_; }
 
     /// The device texture for `renderer`, uploading the pixels first when needed; null when
     /// the upload failed, and without trying again until invalidate().
@@ -41,6 +43,7 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     Size contentSize_;
+    bool opaque_ = false;
     SDL_Surface* pending_ = nullptr;
     PixelSource source_;
     SDL_Texture* handle_ = nullptr;
