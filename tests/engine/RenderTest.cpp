@@ -573,6 +573,64 @@ TEST_F(RenderTest, ColourLayerFillsItsTurnedOrMovedRectangle) {
     }
 }
 
+TEST_F(RenderTest, BatchOfQuadsDrawsEachWithItsOwnColourAndPlace) {
+    // A particle batch: quads one after the other, each of one colour, the last maybe skewed.
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "white.png", 16, 16, kWhite);
+    Ptr<Texture2D> white = Director::instance().textureCache().addImage("white.png");
+    struct Quad {
+        float left, top, side, skew;  // pixels
+        Rgba colour;
+    };
+    const std::vector<Quad> quads = {
+        {100, 100, 20, 0, {255, 0, 0, 255}},
+        {200, 100, 31.5f, 0, {0, 255, 0, 255}},
+        {300, 100, 20, 0, {0, 0, 255, 128}},
+        {400, 100, 20, 6, {255, 255, 0, 255}},
+    };
+    for (BlendMode blend : {BlendMode::Normal, BlendMode::Additive}) {
+        SCOPED_TRACE(blend == BlendMode::Normal ? "normal" : "additive");
+        for (size_t count : {quads.size() - 1, quads.size()}) {
+            SCOPED_TRACE(std::to_string(count) + " quads");
+            std::vector<Vertex> vertices;
+            std::vector<int> indices;
+            for (size_t i = 0; i < count; ++i) {
+                const Quad& q = quads[i];
+                const Vec2 corners[4] = {{q.left, q.top + q.side},
+                                         {q.left + q.side, q.top + q.side},
+                                         {q.left + q.side + q.skew, q.top},
+                                         {q.left + q.skew, q.top}};
+                const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                for (int k = 0; k < 4; ++k) {
+                    Vertex v;
+                    v.position = corners[k];
+                    v.r = static_cast<uint8_t>(q.colour.r);
+                    v.g = static_cast<uint8_t>(q.colour.g);
+                    v.b = static_cast<uint8_t>(q.colour.b);
+                    v.a = static_cast<uint8_t>(q.colour.a);
+                    v.uv = uvs[k];
+                    vertices.push_back(v);
+                }
+                const int base = static_cast<int>(i * 4);
+                for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+            }
+            out.beginFrame();
+            out.drawTriangles(white.get(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                              static_cast<int>(indices.size()), blend);
+            out.endFrame();
+            for (size_t i = 0; i < count; ++i) {
+                const Quad& q = quads[i];
+                const int x = static_cast<int>(q.left + q.side / 2), y = static_cast<int>(q.top + q.side / 2);
+                const Rgba seen = {q.colour.r * q.colour.a / 255, q.colour.g * q.colour.a / 255,
+                                   q.colour.b * q.colour.a / 255};
+                expectNear(pixelAt(out, x, y), seen, 2, "inside quad " + std::to_string(i));
+                expectNear(pixelAt(out, x, static_cast<int>(q.top + q.side) + 2), kBlack, 0,
+                           "below quad " + std::to_string(i));
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, TransparentSpriteDrawsNothing) {
     SdlRenderer& out = useOffscreen(256, 192);
     writeSolid(dir / "red.png", 400, 400, kRed);

@@ -212,6 +212,12 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         }
         if (mode == SDL_BLENDMODE_BLEND && fillUprightQuad(vertices)) return;
     }
+    // In software a copy per particle beats two triangles each; an accelerated renderer draws the
+    // batch faster at once.
+    if (handle && software_ && isPlainQuadBatch(vertices, vertexCount, indices, indexCount)) {
+        for (int q = 0; q < vertexCount / 4; ++q) copyPictureQuad(handle, vertices + q * 4);
+        return;
+    }
     // SDL's software renderer fills an upright untextured rectangle with normal blending
     // whatever the mode, and copies an upright textured one as if u followed x and v followed y.
     const bool misreadAsRectangle =
