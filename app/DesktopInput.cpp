@@ -73,6 +73,9 @@ void DesktopInput::handle(const SDL_Event& e, Size window, Size drawable) {
                 director.queueBackKey();
             } else if (e.key.keysym.sym == SDLK_F11) {
                 call(hooks_.toggleFullscreen);
+            } else if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+                // With the keyboard grabbed the window manager never sees Alt+F4: close as it would.
+                call(hooks_.quit);
             }
             break;
         case SDL_WINDOWEVENT:

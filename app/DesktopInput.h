@@ -21,7 +21,7 @@ public:
         std::function<void()> toggleFullscreen;
         std::function<void()> resized;      // the drawable size may have changed
         std::function<void()> deviceReset;  // the render device lost its textures
-        std::function<void()> quit;
+        std::function<void()> quit;  // the window's close, Alt+F4 or the desktop's quit request
     };
 
     /// Input that reports window changes through `hooks` (any may be empty).

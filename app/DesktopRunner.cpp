@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/SdlRenderer.h"
 #include "shell/NativeEntry.h"
+#include "shell/ParentalControls.h"
 
 using engine::Director;
 using engine::Size;
@@ -27,6 +29,10 @@ namespace {
 
 constexpr double kLongestFrameSeconds = 0.1;
 constexpr Uint32 kBackgroundWaitMs = 250;
+
+// SIGINT and SIGTERM come from the system, not a child: they quit at once, lock or no lock.
+volatile std::sig_atomic_t g_stopSignal = 0;
+void onStopSignal(int) { g_stopSignal = 1; }
 
 Size windowSize(SDL_Window* window) {
     int w = 0, h = 0;
@@ -60,6 +66,12 @@ private:
     FrameArea applyFrameArea();
     void followWindowSize();
     void toggleFullscreen();
+    /// F11: leaving fullscreen asks for the parents' gate when locked.
+    void askToToggleFullscreen();
+    /// The window's close or the desktop's quit: asks for the parents' gate when locked.
+    void askToQuit();
+    /// Locked: fullscreen with the keyboard grabbed; unlocked: the grab let go.
+    void followLock();
     void resetDevice();
     void handle(const SDL_Event& event);
     void frameLoop();
@@ -69,13 +81,16 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     bool vsync_ = false;
     bool quit_ = false;
+    bool lockApplied_ = false;
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
     DesktopInput input_{{
         .enterBackground = [] { engine::Application::instance()->applicationDidEnterBackground(); },
         .enterForeground = [] { engine::Application::instance()->applicationWillEnterForeground(); },
-        .toggleFullscreen = [this] { toggleFullscreen(); },
+        .toggleFullscreen = [this] { askToToggleFullscreen(); },
         .resized = [this] { followWindowSize(); },
         .deviceReset = [this] { resetDevice(); },
-        .quit = [this] { quit_ = true; },
+        .quit = [this] { askToQuit(); },
     }};
 };
 
@@ -86,9 +101,19 @@ DesktopRunner::~DesktopRunner() {
     engine::AudioEngine::instance().setBackend(nullptr);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
 }
 
 bool DesktopRunner::open() {
+    // SDL would turn the signals into the same quit event as the window's close, which the
+    // lock must be able to hold back.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, &previousInt_);
+    sigaction(SIGTERM, &stop, &previousTerm_);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         engine::log("cannot open a display: %s", SDL_GetError());
         return false;
@@ -149,6 +174,41 @@ void DesktopRunner::toggleFullscreen() {
     followWindowSize();
 }
 
+void DesktopRunner::askToToggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full) {
+        ParentalControls::whenAllowed(GateFor::Fullscreen, [this] { toggleFullscreen(); });
+    } else {
+        toggleFullscreen();
+    }
+}
+
+void DesktopRunner::askToQuit() {
+    ParentalControls::whenAllowed(GateFor::Quit, [this] { quit_ = true; });
+}
+
+void DesktopRunner::followLock() {
+    const bool locked = ParentalControls::isLocked();
+    if (locked == lockApplied_) return;
+    lockApplied_ = locked;
+    if (!locked) {
+        SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+        engine::logDebug("lock off: the keyboard is let go");
+        return;
+    }
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) toggleFullscreen();
+    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    if (SDL_GetWindowKeyboardGrab(window_)) {
+        engine::log(
+            "lock on: the keyboard is grabbed, so desktop shortcuts such as Alt+Tab and the Super key "
+            "reach Playroom, not the desktop (Ctrl+Alt+F1 to F12 still switch consoles)");
+    } else {
+        engine::log(
+            "lock on: the desktop refused to let Playroom grab the keyboard, so Alt+Tab, the Super "
+            "key and other desktop shortcuts still leave the app");
+    }
+}
+
 void DesktopRunner::resetDevice() {
     renderer_->handleDeviceReset();
     const FrameArea area = applyFrameArea();
@@ -169,6 +229,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     LaunchParams params;
     params.contentRoot = contentRoot;
     params.firstScreen = options_.scene;
+    params.lock = options_.lock;
     params.width = area.width;
     params.height = area.height;
     params.renderer = renderer_.get();
@@ -184,6 +245,8 @@ void DesktopRunner::frameLoop() {
     Uint64 last = SDL_GetPerformanceCounter();
     SDL_Event event;
     while (!quit_) {
+        if (g_stopSignal) break;
+        followLock();
         if (!director.isAnimating()) {
             // In the background nothing moves: sleep until the window wants something.
             if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handle(event);

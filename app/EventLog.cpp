@@ -7,6 +7,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "shell/ParentalControls.h"
 #include "shell/ZelLayer.h"
 
 using engine::AudioEvent;
@@ -29,6 +30,9 @@ void EventLog::installServiceHooks() {
     engine::setUrlOpenListener([this](const std::string& url) { urlOpened(url); });
     engine::Settings::instance().setListener(
         [this](const std::string& key, bool value) { settingChanged(key, value); });
+    engine::Settings::instance().setIntListener(
+        [this](const std::string& key, int value) { settingChanged(key, value); });
+    setGateListener([this](const char* op, GateFor reason) { gate(op, gateForName(reason)); });
     engine::FileUtils::instance().setMissingFileHandler(
         [this](const std::string& file) { fileMissing(file); });
     hooked_ = true;
@@ -39,6 +43,8 @@ void EventLog::removeServiceHooks() {
     engine::AudioEngine::instance().setListener({});
     engine::setUrlOpenListener({});
     engine::Settings::instance().setListener({});
+    engine::Settings::instance().setIntListener({});
+    setGateListener({});
     engine::FileUtils::instance().setMissingFileHandler({});
     hooked_ = false;
 }
@@ -92,6 +98,15 @@ void EventLog::audio(const AudioEvent& e) {
         case AudioEvent::Kind::EffectsStop:
             write(event("effects-stop"));
             break;
+        case AudioEvent::Kind::EffectsPause:
+            write(event("effects-pause"));
+            break;
+        case AudioEvent::Kind::EffectsResume:
+            write(event("effects-resume"));
+            break;
+        case AudioEvent::Kind::EffectsVolume:
+            write(event("effects-volume").number("value", e.value));
+            break;
     }
 }
 
@@ -99,6 +114,15 @@ void EventLog::urlOpened(const std::string& url) { write(event("url").text("url"
 
 void EventLog::settingChanged(const std::string& key, bool value) {
     write(event("setting").text("key", key).flag("value", value));
+}
+
+void EventLog::settingChanged(const std::string& key, int value) {
+    write(event("setting").text("key", key).integer("value", value));
+}
+
+void EventLog::gate(const char* op, const char* reason) {
+    ++gateOps_[op];
+    write(event("gate").text("op", op).text("for", reason));
 }
 
 void EventLog::fileMissing(const std::string& file) { write(event("missing").text("file", file)); }

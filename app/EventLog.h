@@ -26,7 +26,8 @@ public:
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
-    /// Subscribes to the audio engine, the URL opener, the settings and missing content files.
+    /// Subscribes to the audio engine, the URL opener, the settings, the parents' gate and missing
+    /// content files.
     void installServiceHooks();
     /// Unsubscribes from all of them.
     void removeServiceHooks();
@@ -44,11 +45,17 @@ public:
     void urlOpened(const std::string& url);
     /// A setting stored.
     void settingChanged(const std::string& key, bool value);
+    void settingChanged(const std::string& key, int value);
+    /// The parents' gate opened, was passed or closed (`op`), standing in front of `reason`
+    /// ("quit", "link", "panel", "fullscreen").
+    void gate(const char* op, const char* reason);
     /// A content file asked for and not found (`file` as the code named it).
     void fileMissing(const std::string& file);
 
     /// How often each screen started, by class name.
     const std::map<std::string, int>& sceneStarts() const { return sceneStarts_; }
+    /// How often the parents' gate did each of "open", "passed" and "closed".
+    const std::map<std::string, int>& gateOps() const { return gateOps_; }
 
 private:
     /// An event of kind `ev` stamped with the current time.
@@ -58,5 +65,6 @@ private:
     std::ostream& out_;
     std::function<double()> clock_;
     std::map<std::string, int> sceneStarts_;
+    std::map<std::string, int> gateOps_;
     bool hooked_ = false;
 };

@@ -54,6 +54,7 @@ void HeadlessRunner::start() {
     LaunchParams params;
     params.contentRoot = setup_.contentRoot;
     params.firstScreen = setup_.firstScreen;
+    params.lock = setup_.lock;
     params.width = setup_.width;
     params.height = setup_.height;
     params.renderer = renderer_.get();
@@ -95,7 +96,8 @@ void HeadlessRunner::screenshot(const std::string& file) {
 }
 
 void HeadlessRunner::dump() {
-    log_.dump(dumpNodes(Director::instance().getRunningScene()), dumpLiveCounts());
+    const Director& director = Director::instance();
+    log_.dump(dumpNodes({director.getRunningScene(), director.getOverlay()}), dumpLiveCounts());
 }
 
 bool HeadlessRunner::appEnded() const { return Director::instance().hasEnded(); }
@@ -135,6 +137,7 @@ int runHeadless(const Options& options, const std::string& contentRoot, std::ost
     setup.height = options.height;
     setup.contentRoot = contentRoot;
     setup.firstScreen = options.scene;
+    setup.lock = options.lock;
     HeadlessRunner runner(setup, options.events.empty() ? out : eventsFile);
     if (!runner.launch()) {
         err << "playroom: cannot create an offscreen frame of " << options.width << "x" << options.height

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -19,6 +20,7 @@ struct HeadlessSetup {
     int height = 768;  // frame pixels
     std::string contentRoot = ".";
     std::string firstScreen;  // "" = the title screen
+    std::optional<bool> lock;  // for this run; unset: the stored setting
 };
 
 class HeadlessRunner : public ScriptHost {
@@ -50,7 +52,7 @@ public:
     void enterForeground() override;
     /// Draws the current frame into the offscreen renderer and writes it as a PNG.
     void screenshot(const std::string& file) override;
-    /// Logs the running scene's nodes and the engine's live counts.
+    /// Logs the running scene's nodes, then those of the overlay over it, and the engine's live counts.
     void dump() override;
     /// True once the director has ended.
     bool appEnded() const override;

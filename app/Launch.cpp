@@ -23,6 +23,7 @@ void launchApp(const LaunchParams& p) {
     director.setEndHandler(p.onEnd);
     // Always set: a null name restores the title after an earlier run in this process chose another.
     playroom_setFirstScreen(p.firstScreen.empty() ? nullptr : p.firstScreen.c_str());
+    playroom_setLockForThisRun(p.lock ? *p.lock : -1);
     playroom_nativeInit(p.width, p.height);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -12,6 +13,7 @@ class Scene;
 struct LaunchParams {
     std::string contentRoot;
     std::string firstScreen;  // "" = the title screen
+    std::optional<bool> lock;  // for this run; unset: the stored setting
     int width = 1024;         // pixels
     int height = 768;         // pixels
     engine::Renderer* renderer = nullptr;

@@ -53,9 +53,10 @@ std::string checkApp(const HeadlessRunner& runner) {
     if (!runner.inBackground() && !director.isAnimating()) {
         return "the app is in the foreground but its frame loop is stopped";
     }
-    for (const engine::Scene* scene : {director.getRunningScene(), director.getIncomingScene()}) {
-        if (!scene) continue;
-        if (std::string problem = checkTree(scene); !problem.empty()) return problem;
+    const Node* roots[] = {director.getRunningScene(), director.getIncomingScene(), director.getOverlay()};
+    for (const Node* root : roots) {
+        if (!root) continue;
+        if (std::string problem = checkTree(root); !problem.empty()) return problem;
     }
     return "";
 }
@@ -111,6 +112,9 @@ MonkeyReport Monkey::run(HeadlessRunner& runner, long events) {
     if (report.fault.empty() && runner.appEnded()) runner.relaunch();
     report.relaunches = runner.relaunches() - relaunchesBefore;
     report.scenes = runner.eventLog().sceneStarts();
+    const auto& gates = runner.eventLog().gateOps();
+    report.gatesOpened = gates.count("open") ? gates.at("open") : 0;
+    report.gatesPassed = gates.count("passed") ? gates.at("passed") : 0;
     return report;
 }
 
@@ -143,6 +147,8 @@ void Monkey::tapSomewhere(HeadlessRunner& runner) {
 void Monkey::tapOnANode(HeadlessRunner& runner) {
     std::vector<Rect> boxes;
     if (const engine::Scene* scene = Director::instance().getRunningScene()) collectTappable(scene, &boxes);
+    // What the parents' gate or panel shows over the screen is there to be tapped too.
+    if (const Node* overlay = Director::instance().getOverlay()) collectTappable(overlay, &boxes);
     const engine::Size win = Director::instance().getWinSize();
     std::vector<Rect> onScreen;
     for (const Rect& box : boxes) {
@@ -237,5 +243,10 @@ std::string monkeySummary(const MonkeyReport& report) {
         first = false;
     }
     if (first) out += "none";
-    return out + ", relaunches: " + std::to_string(report.relaunches);
+    out += ", relaunches: " + std::to_string(report.relaunches);
+    if (report.gatesOpened > 0) {
+        out += ", gates opened: " + std::to_string(report.gatesOpened) +
+               ", passed: " + std::to_string(report.gatesPassed);
+    }
+    return out;
 }

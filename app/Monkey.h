@@ -30,6 +30,8 @@ struct MonkeyReport {
     long events = 0;  // events played
     int relaunches = 0;
     std::map<std::string, int> scenes;  // screen class name -> times started, in the whole run
+    int gatesOpened = 0;                // parents' gates opened in the whole run
+    int gatesPassed = 0;
     std::string fault;                  // "" when every check held
 };
 
@@ -54,5 +56,6 @@ private:
     std::string current_;
 };
 
-/// "monkey: N events, scenes visited: IntroScene (3), ..., relaunches: R".
+/// "monkey: N events, scenes visited: IntroScene (3), ..., relaunches: R", and when parents'
+/// gates opened ", gates opened: G, passed: P".
 std::string monkeySummary(const MonkeyReport& report);

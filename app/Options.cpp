@@ -48,6 +48,9 @@ A touch play app for toddlers.
   --fullscreen      start in desktop fullscreen (F11 toggles it); the picture keeps its
                     4:3 shape, centred between black bars
   --stretch         in fullscreen, stretch the picture over the whole screen instead
+  --lock, --no-lock lock the app for this run, or not, whatever the parents' panel says:
+                    locked, quitting, store links and leaving fullscreen go through the
+                    parents' gate, and the window is fullscreen with the keyboard grabbed
   --scene CLASS     start straight in the screen CLASS
   --seed N          seed every random choice with N (headless runs: 1 unless given)
   --content DIR     the content pack (default: $PLAYROOM_CONTENT, else the one built
@@ -82,9 +85,11 @@ The whole script is checked before anything runs; a bad line stops the program w
 its line number. The script also stops when the app ends.
 
 The event log has one JSON object a line, each with "t" (simulated seconds) and "ev":
-scene, music, effect, effects-stop, effect-stop, url, setting, missing, dump, end.
+scene, music, effect, effects-stop, effects-pause, effects-resume, effects-volume,
+effect-stop, url, setting, gate, missing, dump, end.
 
 Keys: Escape, Backspace or the back key go back; F11 toggles fullscreen.
+Parents' panel: on the title, hold a finger still for 3 s away from its buttons.
 Settings live in $PLAYROOM_CONFIG_DIR, else $XDG_CONFIG_HOME/playroom, else ~/.config/playroom.
 
 Exit status: 0 done, 1 a fault, 2 a bad command line, script or screen name.
@@ -132,6 +137,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--verbose") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.verbose = true;
+        } else if (name == "--lock" || name == "--no-lock") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.lock = name == "--lock";
         } else if (name == "--stretch") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.stretch = true;

@@ -71,9 +71,13 @@ void visit(const Node* node, int depth, std::string* out) {
 
 }  // namespace
 
-std::string dumpNodes(const Node* root) {
+std::string dumpNodes(const Node* root) { return dumpNodes({root}); }
+
+std::string dumpNodes(std::initializer_list<const Node*> roots) {
     std::string out = "[";
-    if (root) visit(root, 0, &out);
+    for (const Node* root : roots) {
+        if (root) visit(root, 0, &out);
+    }
     return out + "]";
 }
 

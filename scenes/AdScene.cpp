@@ -8,6 +8,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/UrlOpener.h"
+#include "shell/ParentalControls.h"
 #include "shell/ScreenRegistry.h"
 
 using namespace engine;
@@ -129,8 +130,8 @@ void AdScene::touchesEnded(const TouchSet& touches) {
 void AdScene::touchIcon() { openStore(); }
 
 void AdScene::openStore() {
-    const std::string& url = links[linkChoice].url;
-    if (!url.empty()) openUrl(url);
+    const std::string url = links[linkChoice].url;
+    if (!url.empty()) ParentalControls::whenAllowed(GateFor::Link, [url] { openUrl(url); });
 }
 
 void AdScene::backToHome(Ref*) {

@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "scenes/DoorTable.h"
 #include "shell/GlobalManager.h"
+#include "shell/ParentalControls.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/VisibleRect.h"
 
@@ -88,4 +89,6 @@ void HomeMiniScene::backToHome(Ref*) {
     GlobalManager::sharedInstance()->backToHome();
 }
 
-void HomeMiniScene::keyBackClicked() { Director::instance().end(); }
+void HomeMiniScene::keyBackClicked() {
+    ParentalControls::whenAllowed(GateFor::Quit, [] { Director::instance().end(); });
+}

@@ -4,9 +4,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Settings.h"
 #include "shell/GlobalManager.h"
+#include "shell/ParentalControls.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/VisibleRect.h"
 
@@ -57,8 +59,11 @@ bool IntroScene::init() {
     scheduleOnce([this](float) { animateStore(); }, 1.4f, "animateStore");
     enableTouch();
     setKeypadEnabled(true);
+    NotificationCenter::instance().addObserver(this, kSoundSetting, [this](Ref*) { showMusicSetting(); });
     return true;
 }
+
+IntroScene::~IntroScene() { NotificationCenter::instance().removeAllObservers(this); }
 
 void IntroScene::animateStore() { storeButton->runAction(MoveBy::create(1.0f, {0, 184})); }
 
@@ -71,14 +76,30 @@ void IntroScene::showStore() {
     Director::instance().replaceScene(store, 0.8f);
 }
 
+void IntroScene::touchesBegan(const TouchSet& touches) {
+    if (touches.empty()) return;
+    const Vec2 location = touches.front().location;
+    // Only where the title answers nothing.
+    for (const Sprite* button : {playButton, musicButton, storeButton}) {
+        if (button->boundingBox().containsPoint(location)) return;
+    }
+    parentsPress.began(this, touches, [] { ParentalControls::openPanelThroughGate(); });
+}
+
+void IntroScene::touchesMoved(const TouchSet& touches) { parentsPress.moved(this, touches); }
+
+void IntroScene::touchesCancelled(const TouchSet& touches) { parentsPress.ended(this, touches); }
+
 void IntroScene::touchesEnded(const TouchSet& touches) {
+    parentsPress.ended(this, touches);
     if (touches.empty()) return;
     const Vec2 location = touches.front().location;
     if (playButton->boundingBox().containsPoint(location)) {
         AudioEngine::instance().playEffect("sounds/intro/button_start.mp3", false);
         GlobalManager::sharedInstance()->backToHome();
     } else if (musicButton->boundingBox().containsPoint(location)) {
-        toggleMusic();
+        // Locked, the music is the grown-ups' to switch, in their panel.
+        if (!ParentalControls::isLocked()) toggleMusic();
     } else if (storeButton->boundingBox().containsPoint(location)) {
         showStore();
     }
@@ -92,4 +113,12 @@ void IntroScene::toggleMusic() {
     AudioEngine::instance().setBackgroundMusicVolume(on ? 1.0f : 0.0f);
 }
 
-void IntroScene::keyBackClicked() { Director::instance().end(); }
+void IntroScene::showMusicSetting() {
+    const bool on = Settings::instance().getBool(kSoundSetting, true);
+    musicButton->setTag(on ? 1 : 0);
+    musicButton->setTexture(on ? kMusicOnPicture : kMusicOffPicture);
+}
+
+void IntroScene::keyBackClicked() {
+    ParentalControls::whenAllowed(GateFor::Quit, [] { Director::instance().end(); });
+}

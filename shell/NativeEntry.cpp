@@ -1,6 +1,7 @@
 #include "shell/NativeEntry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Director.h"
@@ -12,6 +13,7 @@ using namespace engine;
 namespace {
 void* g_platformHandle = nullptr;
 std::string g_firstScreen = "IntroScene";
+std::optional<bool> g_lockForThisRun;
 std::unique_ptr<PlayroomApp> g_app;  // the application singleton's instance, for the whole process
 }  // namespace
 
@@ -24,7 +26,7 @@ void playroom_nativeInit(int32_t width, int32_t height) {
     Director& director = Director::instance();
     if (!Application::instance()) {
         director.getOpenGLView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-        g_app = std::make_unique<PlayroomApp>(g_firstScreen);
+        g_app = std::make_unique<PlayroomApp>(g_firstScreen, g_lockForThisRun);
         g_app->run();
         return;
     }
@@ -34,6 +36,10 @@ void playroom_nativeInit(int32_t width, int32_t height) {
 }
 
 void playroom_setFirstScreen(const char* className) { g_firstScreen = className ? className : "IntroScene"; }
+
+void playroom_setLockForThisRun(int lock) {
+    g_lockForThisRun = lock < 0 ? std::nullopt : std::optional<bool>(lock > 0);
+}
 
 void* playroom_platformHandle() { return g_platformHandle; }
 

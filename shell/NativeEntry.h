@@ -17,6 +17,9 @@ void playroom_nativeInit(int32_t width, int32_t height);
 
 /// The screen the next first native init starts with (the desktop program's --scene).
 void playroom_setFirstScreen(const char* className);
+/// The lock for the runs launched from now on: 1 on, 0 off, -1 as the settings say (the
+/// desktop program's --lock and --no-lock).
+void playroom_setLockForThisRun(int lock);
 /// The platform's virtual-machine handle given at library load.
 void* playroom_platformHandle();
 /// Forgets the application and the director's state so the next native init launches afresh

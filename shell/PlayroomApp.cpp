@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "shell/ParentalControls.h"
 #include "shell/ScreenRegistry.h"
 
 using namespace engine;
@@ -14,7 +15,10 @@ constexpr float kHighDefinitionHeight = 1536;
 constexpr float kSmallScreenHeight = 640;  // from the 1136 × 640 bound; only the height matters
 }  // namespace
 
-PlayroomApp::PlayroomApp(std::string firstScreen) : firstScreen_(std::move(firstScreen)) {}
+PlayroomApp::PlayroomApp(std::string firstScreen, std::optional<bool> lockForThisRun)
+    : firstScreen_(std::move(firstScreen)), controls_(std::make_unique<ParentalControls>(lockForThisRun)) {}
+
+PlayroomApp::~PlayroomApp() = default;
 
 PlayroomApp::PictureSet PlayroomApp::pictureSetForHeight(float height) {
     if (height > kDesignHeight) return {"images-ipadhd", kHighDefinitionHeight / kDesignHeight};
@@ -49,6 +53,7 @@ bool PlayroomApp::applicationDidFinishLaunching() {
         first = ScreenRegistry::create("IntroScene");
     }
     director.runWithScene(first ? first : Scene::create());
+    controls_->start();
     return true;
 }
 
@@ -65,5 +70,6 @@ void PlayroomApp::applicationWillEnterForeground() {
     Director& director = Director::instance();
     director.resume();
     director.startAnimation();
-    if (musicWasPlaying_) AudioEngine::instance().resumeBackgroundMusic();
+    // Music held under the parents' gate or panel waits for it to go.
+    if (musicWasPlaying_ && !controls_->takeMusicOnReturn()) AudioEngine::instance().resumeBackgroundMusic();
 }

@@ -8,7 +8,9 @@ namespace {
 std::optional<long> g_fixedSeed;
 }  // namespace
 
-void seedRandomFromClock() { srand48(g_fixedSeed ? *g_fixedSeed : static_cast<long>(std::time(nullptr))); }
+void seedRandomFromClock() { srand48(currentRandomSeed()); }
+
+long currentRandomSeed() { return g_fixedSeed ? *g_fixedSeed : static_cast<long>(std::time(nullptr)); }
 
 void setFixedRandomSeed(long seed) { g_fixedSeed = seed; }
 

@@ -18,6 +18,7 @@ const ShapeTable& table() {
         addBandShapes(t);
         addSeasonShapes(t);
         addBedtimeShapes(t);
+        addParentsShapes(t);
         return t;
     }();
     return shapes;

@@ -38,5 +38,6 @@ void addGardenShapes(ShapeTable& table);
 void addBandShapes(ShapeTable& table);
 void addSeasonShapes(ShapeTable& table);
 void addBedtimeShapes(ShapeTable& table);
+void addParentsShapes(ShapeTable& table);
 
 }  // namespace content

@@ -25,6 +25,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     music_ = MusicState::Stopped;
     musicFile_.clear();
     if (volume_ != 1) backend_->setMusicVolume(volume_);
+    if (effectsVolume_ != 1) backend_->setEffectsVolume(effectsVolume_);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
@@ -98,6 +99,24 @@ void AudioEngine::stopAllEffects() {
     emit(eventFor(AudioEvent::Kind::EffectsStop, ""));
 }
 
+void AudioEngine::pauseAllEffects() {
+    backend_->pauseEffects();
+    emit(eventFor(AudioEvent::Kind::EffectsPause, ""));
+}
+
+void AudioEngine::resumeAllEffects() {
+    backend_->resumeEffects();
+    emit(eventFor(AudioEvent::Kind::EffectsResume, ""));
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    backend_->setEffectsVolume(effectsVolume_);
+    AudioEvent event = eventFor(AudioEvent::Kind::EffectsVolume, "");
+    event.value = effectsVolume_;
+    emit(event);
+}
+
 int AudioEngine::soundsPlaying() const {
     return backend_->effectsPlaying() + (isBackgroundMusicPlaying() ? 1 : 0);
 }
@@ -112,6 +131,7 @@ void AudioEngine::reset() {
     music_ = MusicState::Stopped;
     musicFile_.clear();
     volume_ = 1;
+    effectsVolume_ = 1;
 }
 
 void AudioEngine::step(float dt) {

@@ -49,6 +49,7 @@ bool SdlMixerBackend::openDevice() {
     Mix_AllocateChannels(kChannels);
     open_ = true;
     setMusicVolume(musicVolume_);
+    setEffectsVolume(effectsVolume_);
     return true;
 }
 
@@ -153,10 +154,34 @@ void SdlMixerBackend::stopEffect(unsigned id) {
 
 void SdlMixerBackend::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
+    pausedChannels_.clear();
     std::fill(channelEffect_.begin(), channelEffect_.end(), 0);
 }
 
 int SdlMixerBackend::effectsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+
+void SdlMixerBackend::pauseEffects() {
+    if (!open_) return;
+    // Only the channels sounding now: an effect started while these wait must play.
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (Mix_Playing(channel) && !Mix_Paused(channel)) {
+            Mix_Pause(channel);
+            pausedChannels_.push_back(channel);
+        }
+    }
+}
+
+void SdlMixerBackend::resumeEffects() {
+    if (open_) {
+        for (int channel : pausedChannels_) Mix_Resume(channel);
+    }
+    pausedChannels_.clear();
+}
+
+void SdlMixerBackend::setEffectsVolume(float volume) {
+    effectsVolume_ = volume;
+    if (open_) Mix_Volume(-1, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+}
 
 void SdlMixerBackend::update(float) {}
 
@@ -168,6 +193,7 @@ void SdlMixerBackend::reset() {
     chunks_.clear();
     unloadable_.clear();
     setMusicVolume(1);
+    setEffectsVolume(1);
 }
 
 }  // namespace engine

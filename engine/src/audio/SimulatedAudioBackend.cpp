@@ -203,6 +203,27 @@ int SimulatedAudioBackend::effectsPlaying() const {
                                           [this](const auto& entry) { return !hasRunOut(entry.second); }));
 }
 
+void SimulatedAudioBackend::pauseEffects() {
+    record(AudioCall::Op::PauseEffects);
+    for (auto& [id, sound] : effects_) {
+        if (!sound.pausedAt) sound.pausedAt = now();
+    }
+}
+
+void SimulatedAudioBackend::resumeEffects() {
+    record(AudioCall::Op::ResumeEffects);
+    for (auto& [id, sound] : effects_) {
+        if (!sound.pausedAt) continue;
+        sound.startedAt += now() - *sound.pausedAt;
+        sound.pausedAt.reset();
+    }
+}
+
+void SimulatedAudioBackend::setEffectsVolume(float volume) {
+    record(AudioCall::Op::SetEffectsVolume).volume = volume;
+    effectsVolume_ = volume;
+}
+
 bool SimulatedAudioBackend::isEffectPlaying(unsigned id) const {
     auto it = effects_.find(id);
     return it != effects_.end() && !hasRunOut(it->second);
@@ -218,6 +239,7 @@ void SimulatedAudioBackend::reset() {
     music_.reset();
     loadedMusic_.clear();
     musicVolume_ = 1;
+    effectsVolume_ = 1;
     effects_.clear();
     calls_.clear();
     lengths_.clear();

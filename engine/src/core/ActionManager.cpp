@@ -70,13 +70,13 @@ void ActionManager::resumeTarget(Node* target) {
     for (Entry& e : entries_) if (e.target.get() == target) e.paused = false;
 }
 
-void ActionManager::update(float dt) {
+void ActionManager::update(float dt, const Node* onlyUnder) {
     ++updating_;
     // Actions started during this frame sit beyond the count and first step next frame.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries_[i];
-        if (e.dead || e.paused) continue;
+        if (e.dead || e.paused || (onlyUnder && !e.target->hasAncestor(onlyUnder))) continue;
         Ptr<Action> action = e.action;  // kept alive through its own callbacks
         Ptr<Node> target = e.target;
         action->step(dt);

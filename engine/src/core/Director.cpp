@@ -45,6 +45,18 @@ void Director::startScene(Scene* scene, float fade) {
 
 void Director::end() { endRequested_ = true; }
 
+void Director::setOverlay(Node* overlay) {
+    if (overlay == overlay_.get()) return;
+    Ptr<Node> old = std::move(overlay_);
+    overlay_ = overlay;
+    touchDispatcher_.setModalRoot(overlay);
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    if (overlay_) overlay_->onEnter();
+}
+
 void Director::queueTouch(TouchPhase phase, int id, Vec2 pixel) {
     queueTouchInDesign(phase, id, view_->pixelToDesign(pixel));
 }
@@ -60,13 +72,16 @@ void Director::queueBackKey() { QueuedInput back;
 void Director::deliverInput() {
     auto input = std::move(input_);
     input_.clear();
-    // Nothing reaches a scene while scenes change.
-    if (isInTransition() || pending_ || !running_ || ended_) {
-        if (isInTransition()) touchDispatcher_.resetTouches();
+    // Nothing reaches a scene while scenes change; an overlay stands above the scenes.
+    const auto closed = [this] {
+        return ended_ || (!overlay_ && (isInTransition() || pending_ || !running_));
+    };
+    if (closed()) {
+        if (isInTransition() && !overlay_) touchDispatcher_.resetTouches();
         return;
     }
     for (size_t i = 0; i < input.size(); ++i) {
-        if (isInTransition() || pending_ || ended_) break;
+        if (closed()) break;
         const QueuedInput& in = input[i];
         if (in.backKey) {
             touchDispatcher_.dispatchBackKey();
@@ -116,6 +131,7 @@ void Director::advanceSceneChange(float dt) {
             scene->cleanup();
         }
         incoming_ = running_ = nullptr;
+        setOverlay(nullptr);
         touchDispatcher_.resetTouches();
         if (endHandler_) endHandler_();
     }
@@ -143,10 +159,10 @@ void Director::tick(float dt, bool drawIt) {
     elapsed_ += dt;
     deliverInput();
     if (!paused_) {
-        actionManager_.update(dt);
-        scheduler_.update(dt);
+        actionManager_.update(dt, overlay_.get());
+        scheduler_.update(dt, overlay_.get());
     }
-    advanceSceneChange(paused_ ? 0 : dt);
+    advanceSceneChange(paused_ || overlay_ ? 0 : dt);
     auto listeners = timeListeners_;
     for (auto& [id, listener] : listeners) listener(dt);
     if (drawIt) draw();
@@ -179,10 +195,12 @@ void Director::draw() {
     } else if (running_) {
         running_->visit(ctx, AffineTransform::identity());
     }
+    if (overlay_) overlay_->visit(ctx, AffineTransform::identity());
     renderer_->endFrame();
 }
 
 void Director::reset() {
+    setOverlay(nullptr);
     for (Ptr<Scene> scene : {incoming_, running_, pending_}) {
         if (scene && scene->isRunning()) scene->onExit();
         if (scene) scene->cleanup();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/nodes/Node.h"
+
 namespace engine {
 
 namespace {
@@ -74,13 +76,19 @@ void Scheduler::resumeTarget(Ref* target) {
     for (UpdateEntry& e : updates_) if (e.target.get() == target) e.paused = false;
 }
 
-void Scheduler::update(float dt) {
+bool Scheduler::runsUnder(const Ref* target, const Node* onlyUnder) {
+    if (!onlyUnder) return true;
+    const auto* node = dynamic_cast<const Node*>(target);
+    return node && node->hasAncestor(onlyUnder);
+}
+
+void Scheduler::update(float dt, const Node* onlyUnder) {
     ++updating_;
     // Entries added by callbacks sit beyond these counts and first run next frame.
     const size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         UpdateEntry& e = updates_[i];
-        if (e.dead || e.paused) continue;
+        if (e.dead || e.paused || !runsUnder(e.target.get(), onlyUnder)) continue;
         Ptr<Ref> keepAlive = e.target;
         e.fn(dt);
     }
@@ -88,7 +96,7 @@ void Scheduler::update(float dt) {
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         TimerEntry& e = timers_[i];
-        if (e.dead || e.paused) continue;
+        if (e.dead || e.paused || !runsUnder(e.target.get(), onlyUnder)) continue;
         e.elapsed += dt;
         const double due = e.firedOnce ? e.interval : (e.delay > 0 ? e.delay : e.interval);
         if (e.elapsed + kTimeEpsilon < due) continue;

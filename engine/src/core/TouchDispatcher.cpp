@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/nodes/Node.h"
+
 namespace engine {
 
 void TouchDispatcher::addTargetedHandler(TargetedTouchHandler* handler, Ref* owner, int priority,
@@ -50,7 +52,33 @@ const TouchDispatcher::Entry* TouchDispatcher::find(uint64_t serial) const {
     return nullptr;
 }
 
-void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& points) {
+bool TouchDispatcher::allowed(const Entry& e) const {
+    if (!modalRoot_) return true;
+    const auto* node = dynamic_cast<const Node*>(e.owner.get());
+    return node && node->hasAncestor(modalRoot_);
+}
+
+void TouchDispatcher::setModalRoot(const Node* root) {
+    if (root == modalRoot_) return;
+    std::vector<std::pair<int, Vec2>> underWay;
+    for (const auto& [id, touch] : touches_) underWay.emplace_back(id, touch.location);
+    if (!underWay.empty()) dispatch(TouchPhase::Cancelled, underWay);
+    for (const auto& point : underWay) cancelled_.insert(point.first);
+    modalRoot_ = root;
+}
+
+void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& all) {
+    // A finger that was down when the modal root changed ends with nobody listening.
+    std::vector<std::pair<int, Vec2>> points;
+    for (const auto& point : all) {
+        if (phase == TouchPhase::Began) cancelled_.erase(point.first);
+        if (!cancelled_.count(point.first)) {
+            points.push_back(point);
+        } else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            cancelled_.erase(point.first);
+        }
+    }
+    if (points.empty()) return;
     TouchSet remaining;
     for (const auto& [id, location] : points) {
         Touch touch;
@@ -73,6 +101,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
     // Snapshot of the handlers: any of them may register or remove handlers while we deliver.
     std::vector<uint64_t> targeted, standard;
     for (const Entry& e : handlers_) {
+        if (!allowed(e)) continue;
         if (e.kind == Kind::Targeted) targeted.push_back(e.serial);
         if (e.kind == Kind::Standard) standard.push_back(e.serial);
     }
@@ -80,7 +109,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
     for (uint64_t serial : targeted) {
         for (auto it = remaining.begin(); it != remaining.end();) {
             const Entry* e = find(serial);
-            if (!e) break;
+            if (!e || !allowed(*e)) break;
             Ptr<Ref> owner = e->owner;
             auto* handler = static_cast<TargetedTouchHandler*>(e->handler);
             const bool swallows = e->swallows;
@@ -110,7 +139,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
     if (remaining.empty()) return;
     for (uint64_t serial : standard) {
         const Entry* e = find(serial);
-        if (!e) continue;
+        if (!e || !allowed(*e)) continue;
         Ptr<Ref> owner = e->owner;
         auto* handler = static_cast<StandardTouchHandler*>(e->handler);
         switch (phase) {
@@ -125,11 +154,11 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
 void TouchDispatcher::dispatchBackKey() {
     std::vector<uint64_t> keypads;
     for (const Entry& e : handlers_) {
-        if (e.kind == Kind::Keypad) keypads.push_back(e.serial);
+        if (e.kind == Kind::Keypad && allowed(e)) keypads.push_back(e.serial);
     }
     for (uint64_t serial : keypads) {
         const Entry* e = find(serial);
-        if (!e) continue;
+        if (!e || !allowed(*e)) continue;
         Ptr<Ref> owner = e->owner;
         static_cast<KeypadHandler*>(e->handler)->keyBackClicked();
     }
@@ -138,12 +167,14 @@ void TouchDispatcher::dispatchBackKey() {
 void TouchDispatcher::resetTouches() {
     touches_.clear();
     claims_.clear();
+    cancelled_.clear();
 }
 
 void TouchDispatcher::clear() {
     auto handlers = std::move(handlers_);
     handlers_.clear();
     resetTouches();
+    modalRoot_ = nullptr;
 }
 
 }  // namespace engine

@@ -145,6 +145,13 @@ void Node::setZOrder(int z) {
     }
 }
 
+bool Node::hasAncestor(const Node* ancestor) const {
+    for (const Node* node = this; node; node = node->parent_) {
+        if (node == ancestor) return true;
+    }
+    return false;
+}
+
 void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->parent_ != this) return;
     Ptr<Node> keep(child);

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,9 @@ namespace {
 
 constexpr const char* kFileName = "settings.txt";
 constexpr const char* kHeader = "# playroom settings: one key=true|false a line\n";
+// Files holding whole numbers say so; files of on/off values keep the header they always had.
+constexpr const char* kHeaderWithNumbers =
+    "# playroom settings: one key=true|false or key=whole number a line\n";
 // Beside the file: every copy of the program takes this lock around reading and replacing it.
 constexpr const char* kLockSuffix = ".lock";
 // Each save writes "settings.txt.tmp-XXXXXX"; older versions wrote "settings.txt.tmp".
@@ -100,8 +105,21 @@ private:
     std::string problem_;
 };
 
+using Values = std::map<std::string, Settings::Value>;
+
+/// `text` as a whole number ("42", "-5", "+7"); nullopt when it is anything else or out of range.
+std::optional<int> wholeNumber(const std::string& text) {
+    const size_t start = !text.empty() && text[0] == '+' ? 1 : 0;
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data() + start, end, value);
+    if (start == text.size() || ec != std::errc() || ptr != end) return std::nullopt;
+    if (start == 1 && text[1] == '-') return std::nullopt;
+    return value;
+}
+
 /// Parses the whole file; nullopt (with the reason) when any line is not ours.
-std::optional<std::map<std::string, bool>> parse(const std::string& text, std::string& problem) {
+std::optional<Values> parse(const std::string& text, std::string& problem) {
     // Our writer always puts the header first, so an empty file is a cut-off write.
     if (text.empty()) {
         problem = "empty file";
@@ -111,7 +129,7 @@ std::optional<std::map<std::string, bool>> parse(const std::string& text, std::s
         problem = "binary data";
         return std::nullopt;
     }
-    std::map<std::string, bool> values;
+    Values values;
     // Editors may start the file with a byte order mark.
     size_t start = text.rfind(kByteOrderMark, 0) == 0 ? std::strlen(kByteOrderMark) : 0;
     for (int lineNumber = 1; start < text.size(); ++lineNumber) {
@@ -131,11 +149,15 @@ std::optional<std::map<std::string, bool>> parse(const std::string& text, std::s
             return std::nullopt;
         }
         const std::string value = lowercase(trimmed(line.substr(eq + 1)));
-        if (value != "true" && value != "false") {
-            problem = "line " + std::to_string(lineNumber) + " has a value other than true/false";
+        if (value == "true" || value == "false") {
+            values[key] = value == "true";
+        } else if (const std::optional<int> number = wholeNumber(value)) {
+            values[key] = *number;
+        } else {
+            problem = "line " + std::to_string(lineNumber) +
+                      " has a value other than true, false or a whole number";
             return std::nullopt;
         }
-        values[key] = value == "true";
     }
     return values;
 }
@@ -209,7 +231,7 @@ bool writeAll(int fd, const std::string& text) {
 
 /// The settings in the file at `path`; nullopt with `problem` left "" when there is no file,
 /// nullopt with the reason when it cannot be used.
-std::optional<std::map<std::string, bool>> readValues(const std::string& path, std::string& problem) {
+std::optional<Values> readValues(const std::string& path, std::string& problem) {
     const std::optional<std::string> text = readFile(path, problem);
     if (!text || !problem.empty()) return std::nullopt;
     return parse(*text, problem);
@@ -285,18 +307,39 @@ bool Settings::isValidKey(const std::string& key) {
 bool Settings::getBool(const std::string& key, bool defaultValue) const {
     ensureLoaded();
     auto it = values_.find(key);
-    return it == values_.end() ? defaultValue : it->second;
+    if (it == values_.end()) return defaultValue;
+    if (const bool* flag = std::get_if<bool>(&it->second)) return *flag;
+    log("settings: %s holds a number where true or false belongs; using %s", key.c_str(),
+        defaultValue ? "true" : "false");
+    return defaultValue;
+}
+
+int Settings::getInt(const std::string& key, int defaultValue) const {
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const int* number = std::get_if<int>(&it->second)) return *number;
+    log("settings: %s holds true or false where a number belongs; using %d", key.c_str(), defaultValue);
+    return defaultValue;
 }
 
 void Settings::setBool(const std::string& key, bool value) {
+    if (store(key, value) && listener_) listener_(key, value);
+}
+
+void Settings::setInt(const std::string& key, int value) {
+    if (store(key, value) && intListener_) intListener_(key, value);
+}
+
+bool Settings::store(const std::string& key, Value value) {
     if (!isValidKey(key)) {
         log("settings: refused key \"%s\" (only A-Z a-z 0-9 _ . - allowed)", printable(key).c_str());
-        return;
+        return false;
     }
     ensureLoaded();
     values_[key] = value;
     save(key, value);
-    if (listener_) listener_(key, value);
+    return true;
 }
 
 void Settings::reload() {
@@ -306,6 +349,10 @@ void Settings::reload() {
 
 void Settings::setListener(std::function<void(const std::string&, bool)> listener) {
     listener_ = std::move(listener);
+}
+
+void Settings::setIntListener(std::function<void(const std::string&, int)> listener) {
+    intListener_ = std::move(listener);
 }
 
 void Settings::ensureLoaded() const {
@@ -335,7 +382,7 @@ void Settings::load() const {
     }
 }
 
-void Settings::save(const std::string& key, bool value) {
+void Settings::save(const std::string& key, Value value) {
     const std::string dir = directory();
     if (dir.empty()) {
         log("settings: no home directory; settings kept for this run only");
@@ -365,8 +412,14 @@ void Settings::save(const std::string& key, bool value) {
     }
     if (lock.held()) removeLeftovers(dir);
 
-    std::string text = kHeader;
-    for (const auto& [k, v] : values_) text += k + "=" + (v ? "true" : "false") + "\n";
+    const bool numbers = std::any_of(values_.begin(), values_.end(), [](const auto& entry) {
+        return std::holds_alternative<int>(entry.second);
+    });
+    std::string text = numbers ? kHeaderWithNumbers : kHeader;
+    for (const auto& [k, v] : values_) {
+        const int* number = std::get_if<int>(&v);
+        text += k + "=" + (number ? std::to_string(*number) : std::get<bool>(v) ? "true" : "false") + "\n";
+    }
 
     // Write a complete copy of its own next to the file, make it durable, then swap it in with
     // one rename: a crash at any point leaves either the old or the new file, and a reader

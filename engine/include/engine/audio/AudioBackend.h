@@ -32,10 +32,16 @@ public:
     virtual void stopAllEffects() = 0;
     /// Effects sounding now, looping ones included.
     virtual int effectsPlaying() const = 0;
+    /// Freezes every effect sounding now where it is; effects started later play.
+    virtual void pauseEffects() = 0;
+    /// Continues the effects pauseEffects froze.
+    virtual void resumeEffects() = 0;
+    /// Sets the loudness of every effect, 0 (silent) to 1 (full; where every backend starts).
+    virtual void setEffectsVolume(float volume) = 0;
 
     /// Advances by dt seconds of engine time (called at the end of every director tick).
     virtual void update(float dt) = 0;
-    /// Stops every sound, frees what it loaded, music volume back to 1; a recorder forgets its record.
+    /// Stops every sound, frees what it loaded, both volumes back to 1; a recorder forgets its record.
     virtual void reset() = 0;
 };
 

@@ -22,12 +22,15 @@ struct AudioEvent {
         EffectPlay,
         EffectStop,
         EffectsStop,
+        EffectsPause,
+        EffectsResume,
+        EffectsVolume,
     };
     Kind kind = Kind::MusicPlay;
     std::string file;      // content path as the caller named it; music events: the current track
     bool loop = false;     // plays
     bool release = false;  // MusicStop: the loaded data was freed
-    float value = 0;       // MusicVolume: the volume set, after clamping to 0..1
+    float value = 0;       // MusicVolume, EffectsVolume: the volume set, after clamping to 0..1
     unsigned effect = 0;   // EffectPlay: the id returned (0 = failed); EffectStop: the id given
 };
 
@@ -60,13 +63,21 @@ public:
     void stopEffect(unsigned id);
     /// Stops every effect; the music plays on.
     void stopAllEffects();
+    /// Freezes the effects sounding now; effects started later play.
+    void pauseAllEffects();
+    /// Continues the effects pauseAllEffects froze.
+    void resumeAllEffects();
+    /// Sets the loudness of every effect 0..1 (clamped; not-a-number means 0); the music is unaffected.
+    void setEffectsVolume(float volume);
+    /// The effects' loudness 0..1.
+    float getEffectsVolume() const { return effectsVolume_; }
     /// Sounds playing now: the effects sounding, plus one while the music plays.
     int soundsPlaying() const;
 
     /// Sets who is told of every call above, and once when a track played once ends.
     void setListener(std::function<void(const AudioEvent&)> listener);
 
-    /// Stops everything, volume back to 1, drops the listener and the backend's record (tests).
+    /// Stops everything, both volumes back to 1, drops the listener and the backend's record (tests).
     void reset();
 
 private:
@@ -81,6 +92,7 @@ private:
     MusicState music_ = MusicState::Stopped;
     std::string musicFile_;
     float volume_ = 1;
+    float effectsVolume_ = 1;
     std::function<void(const AudioEvent&)> listener_;
 };
 

@@ -41,6 +41,9 @@ public:
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     int effectsPlaying() const override;
+    void pauseEffects() override;
+    void resumeEffects() override;
+    void setEffectsVolume(float volume) override;
     void update(float dt) override;
     void reset() override;
 
@@ -51,6 +54,8 @@ private:
     bool tried_ = false;
     bool open_ = false;
     float musicVolume_ = 1;
+    float effectsVolume_ = 1;
+    std::vector<int> pausedChannels_;  // the channels pauseEffects froze
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;

@@ -22,12 +22,15 @@ struct AudioCall {
         PlayEffect,
         StopEffect,
         StopAllEffects,
+        PauseEffects,
+        ResumeEffects,
+        SetEffectsVolume,
     };
     Op op = Op::PlayMusic;
     std::string path;      // plays: the full path given ("" = missing)
     bool loop = false;     // plays
     bool release = false;  // StopMusic
-    float volume = 0;      // SetMusicVolume
+    float volume = 0;      // SetMusicVolume, SetEffectsVolume
     unsigned effect = 0;   // PlayEffect: the id returned; StopEffect: the id given
     double time = 0;       // virtual seconds when the call was made
 };
@@ -54,6 +57,9 @@ public:
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     int effectsPlaying() const override;
+    void pauseEffects() override;
+    void resumeEffects() override;
+    void setEffectsVolume(float volume) override;
     void update(float dt) override;
     void reset() override;
 
@@ -63,6 +69,8 @@ public:
     const std::string& loadedMusic() const { return loadedMusic_; }
     /// The music loudness last set, 0..1.
     float musicVolume() const { return musicVolume_; }
+    /// The effects' loudness last set, 0..1.
+    float effectsVolume() const { return effectsVolume_; }
     /// True while the effect with this id plays.
     bool isEffectPlaying(unsigned id) const;
     /// Virtual seconds elapsed, including the part of a tick still under way.
@@ -84,6 +92,7 @@ private:
     std::optional<Sound> music_;
     std::string loadedMusic_;
     float musicVolume_ = 1;
+    float effectsVolume_ = 1;
     std::map<unsigned, Sound> effects_;
     unsigned nextEffect_ = 1;
     std::unordered_map<std::string, double> lengths_;

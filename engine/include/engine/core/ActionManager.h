@@ -24,8 +24,9 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
-    /// Steps every running action by dt seconds.
-    void update(float dt);
+    /// Steps every running action by dt seconds; with `onlyUnder`, only the actions of that node
+    /// and the nodes under it.
+    void update(float dt, const Node* onlyUnder = nullptr);
     void clear();
 
 private:

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Node;
 class Renderer;
 class Scene;
 
@@ -64,6 +65,13 @@ public:
     bool hasEnded() const { return ended_; }
     /// Told once when the app has ended (the platform closes the program).
     void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
+
+    /// Puts `overlay` over the screen, or takes it away with null. While it is up it is drawn
+    /// last, it alone gets touches and the back key (also during a fade), and only its own
+    /// actions and timers run: the scenes' actions, timers and fade stand still. Touches under
+    /// way when it comes or goes are cancelled.
+    void setOverlay(Node* overlay);
+    Node* getOverlay() const { return overlay_.get(); }
 
     /// A paused director delivers input and draws but runs no actions or timers.
     void pause() { paused_ = true; }
@@ -130,6 +138,7 @@ private:
     float fadeDuration_ = 0;
     double fadeElapsed_ = 0;
     Ptr<Scene> pending_;
+    Ptr<Node> overlay_;
     float pendingFade_ = 0;
     bool endRequested_ = false;
     bool ended_ = false;

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Node;
 using TimerCallback = std::function<void(float dt)>;
 
 class Scheduler {
@@ -35,8 +36,9 @@ public:
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
 
-    /// Runs one frame of dt seconds: per-frame steps first, then timers.
-    void update(float dt);
+    /// Runs one frame of dt seconds: per-frame steps first, then timers; with `onlyUnder`, only
+    /// those whose target is that node or a node under it.
+    void update(float dt, const Node* onlyUnder = nullptr);
     /// Drops every entry (used when the director resets).
     void clear();
 
@@ -62,6 +64,7 @@ private:
         [[no_unique_address]] LiveCount<LiveKind::Timer> live{};
     };
     void compact();
+    static bool runsUnder(const Ref* target, const Node* onlyUnder);
 
     std::deque<UpdateEntry> updates_;
     std::deque<TimerEntry> timers_;

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
 namespace engine {
+
+class Node;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
@@ -62,6 +65,10 @@ public:
     /// Delivers one event of `phase` for the touches (design points).
     void dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& touches);
     void dispatchBackKey();
+    /// Lets only the handlers owned by `root` or by nodes under it have touches and the back key;
+    /// null lets every handler have them. Touches under way are cancelled for the handlers that
+    /// had them, and their later moves and ends reach no one.
+    void setModalRoot(const Node* root);
     /// Forgets touches under way (the next event of an id starts afresh).
     void resetTouches();
     void clear();
@@ -77,10 +84,14 @@ private:
         uint64_t serial = 0;
     };
     const Entry* find(uint64_t serial) const;
+    /// True when the entry may be told of input under the modal root.
+    bool allowed(const Entry& e) const;
 
     std::vector<Entry> handlers_;  // targeted by priority then serial, then standard, keypad
     std::map<int, Touch> touches_;
     std::map<int, std::vector<uint64_t>> claims_;  // touch id -> claiming handler serials
+    std::set<int> cancelled_;                       // ids cancelled under way, ignored until they begin again
+    const Node* modalRoot_ = nullptr;
     uint64_t nextSerial_ = 1;
 };
 

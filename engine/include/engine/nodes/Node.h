@@ -95,6 +95,8 @@ public:
     const std::vector<Ptr<Node>>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
+    /// True when `ancestor` is this node or one of its parents, grandparents and so on.
+    bool hasAncestor(const Node* ancestor) const;
     void setZOrder(int z);
     int getZOrder() const { return zOrder_; }
     void reorderChild(Node* child, int zOrder);

@@ -1,15 +1,16 @@
-// Persistent on/off settings by key, kept in "settings.txt" (one `key=true|false` a line) in
-// the settings directory. Every change is saved at once and atomically: a crash leaves the old
-// or the new file, never a broken one. Copies of the program running at once take turns
-// through a lock file beside it, and each save keeps what the others saved. Hand-edited files
-// may have spaces around '=', true/false in any case and a byte order mark; a file that cannot
-// be read is moved aside (kept to be looked at later) and its settings fall back to their
-// defaults.
+// Persistent settings by key, on/off or whole numbers, kept in "settings.txt" (one
+// `key=true|false` or `key=42` a line) in the settings directory. Every change is saved at once
+// and atomically: a crash leaves the old or the new file, never a broken one. Copies of the
+// program running at once take turns through a lock file beside it, and each save keeps what the
+// others saved. Hand-edited files may have spaces around '=', true/false in any case and a byte
+// order mark; a file that cannot be read is moved aside (kept to be looked at later) and its
+// settings fall back to their defaults.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
+#include <variant>
 
 namespace engine {
 
@@ -29,27 +30,39 @@ public:
     /// Stores and saves the value, together with what other copies saved meanwhile; keys use
     /// only [A-Za-z0-9_.-]. A failed save keeps the value for this run.
     void setBool(const std::string& key, bool value);
+    /// The stored whole number, or `defaultValue` for a key never written (or, with a log
+    /// line, one that holds true/false).
+    int getInt(const std::string& key, int defaultValue) const;
+    /// Stores and saves a whole number, as setBool does.
+    void setInt(const std::string& key, int value);
     /// Reads the file again (as a restart would).
     void reload();
 
     /// Told of every accepted setBool.
     void setListener(std::function<void(const std::string& key, bool value)> listener);
+    /// Told of every accepted setInt.
+    void setIntListener(std::function<void(const std::string& key, int value)> listener);
 
     /// True when `key` may be stored.
     static bool isValidKey(const std::string& key);
+
+    /// A stored value: on/off or a whole number.
+    using Value = std::variant<bool, int>;
 
 private:
     Settings() = default;
     void ensureLoaded() const;
     void load() const;
-    void save(const std::string& key, bool value);
+    bool store(const std::string& key, Value value);
+    void save(const std::string& key, Value value);
     std::string filePath() const;
 
     std::string directory_;  // "" = the default place
     // Read on first use, so that choosing a directory first never touches the default one.
     mutable bool loaded_ = false;
-    mutable std::map<std::string, bool> values_;
+    mutable std::map<std::string, Value> values_;
     std::function<void(const std::string&, bool)> listener_;
+    std::function<void(const std::string&, int)> intListener_;
 };
 
 }  // namespace engine

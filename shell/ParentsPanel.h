@@ -1,0 +1,44 @@
+// The parents' panel: big buttons with their state written on them (lock, music, the voices'
+// and sounds' volume, play time) and the buttons to quit and to close it. It only shows and
+// reports presses; what a press changes is its owner's business.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/nodes/Layer.h"
+
+namespace engine {
+class Label;
+}
+
+class ParentsPanel : public engine::Layer {
+public:
+    enum class Button { Lock, Music, Volume, PlayTime, Quit, Close };
+    static constexpr int kButtons = 6;
+
+    /// A panel that calls `pressed` with each button tapped.
+    static engine::Ptr<ParentsPanel> create(std::function<void(Button)> pressed);
+    /// Writes `text` on `button`.
+    void setText(Button button, const std::string& text);
+    /// The text on `button`.
+    const std::string& text(Button button) const;
+    /// The centre of `button`, in design points.
+    static engine::Vec2 buttonCentre(Button button);
+
+    const char* typeName() const override { return "ParentsPanel"; }
+    void touchesBegan(const engine::TouchSet& touches) override;
+    void touchesEnded(const engine::TouchSet& touches) override;
+
+private:
+    ParentsPanel() = default;
+    bool build(std::function<void(Button)> pressed);
+    /// The index of the button under `p`, or -1.
+    static int buttonAt(engine::Vec2 p);
+
+    std::function<void(Button)> pressed_;
+    std::array<engine::Label*, kButtons> labels_{};
+    std::array<std::string, kButtons> texts_;
+    int down_ = -1;  // the button the last touch came down on
+};

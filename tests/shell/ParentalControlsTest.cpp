@@ -1,0 +1,378 @@
+// The parents' gate, panel and play-time limit over a running app: the gate's ways to pass and
+// close, the screen held still under it, the panel's settings across restarts and a broken
+// settings file, and the play time counted only in the foreground.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Settings.h"
+#include "shell/NativeEntry.h"
+#include "shell/ParentalControls.h"
+#include "shell/RestScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/ZelLayer.h"
+
+using namespace engine;
+using Button = ParentsPanel::Button;
+
+namespace {
+
+// A screen that moves, counts its timer and plays music, to see it held and let go.
+class HeldProbe : public ZelLayer {
+public:
+    ZEL_SCREEN_FACTORY(HeldProbe)
+    bool init() override {
+        if (!ZelLayer::init()) return false;
+        mover = Node::create();
+        addChild(mover);
+        mover->runAction(MoveBy::create(100, {100, 0}));
+        schedule([this](float) { ++ticks; }, "count", 0);
+        AudioEngine::instance().playBackgroundMusic("sounds/test/song.wav", true);
+        enableTouch();
+        setKeypadEnabled(true);
+        return true;
+    }
+    void touchesEnded(const TouchSet&) override { ++touchesSeen; }
+    void keyBackClicked() override { ++backKeys; }
+
+    Ptr<Node> mover;
+    int ticks = 0;
+    int touchesSeen = 0;
+    int backKeys = 0;
+};
+REGISTER_SCREEN(HeldProbe);
+
+struct GateEvent {
+    std::string op, reason;
+    bool operator==(const GateEvent&) const = default;
+};
+void PrintTo(const GateEvent& e, std::ostream* os) { *os << e.op << " for " << e.reason; }
+
+}  // namespace
+
+class ParentalControlsTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        content->addSound("sounds/test/song.wav", 30);
+        setGateListener([this](const char* op, GateFor reason) {
+            gateEvents.push_back({op, gateForName(reason)});
+        });
+    }
+    void TearDown() override {
+        setGateListener({});
+        playroom_resetForRelaunch();
+        playroom_setFirstScreen("IntroScene");
+        playroom_setLockForThisRun(-1);
+        ScreenTest::TearDown();
+    }
+    /// Starts the app in the probe screen, as a new process would; lock 1 on, 0 off, -1 stored.
+    void launch(int lock = 1) {
+        playroom_resetForRelaunch();
+        playroom_setFirstScreen("HeldProbe");
+        playroom_setLockForThisRun(lock);
+        Settings::instance().reload();
+        playroom_nativeInit(1024, 768);
+        frames(1);
+    }
+    ParentalControls& controls() const { return *ParentalControls::current(); }
+    HeldProbe& probe() const { return *dynamic_cast<HeldProbe*>(runningLayer()); }
+    void tapDigit(int digit) { tap(controls().gate()->keyCentre(digit)); }
+    void passGate() {
+        ASSERT_TRUE(controls().gate());
+        const ParentsGate::Digits digits = controls().gate()->digits();
+        for (int d : digits) tapDigit(d);
+    }
+    /// Opens the panel through the gate.
+    void openPanel() {
+        ParentalControls::openPanelThroughGate();
+        passGate();
+        ASSERT_TRUE(controls().panel());
+    }
+    void pressPanel(Button button) { tap(ParentsPanel::buttonCentre(button)); }
+    std::string panelText(Button button) const { return controls().panel()->text(button); }
+    void enterBackground() { Application::instance()->applicationDidEnterBackground(); }
+    void enterForeground() { Application::instance()->applicationWillEnterForeground(); }
+
+    std::vector<GateEvent> gateEvents;
+};
+
+// --- the gate ---------------------------------------------------------------------------------
+
+class ParentsGatePath;
+// What a grown-up sees of an open gate: the digits asked for and where each key is.
+struct GateView {
+    ParentsGate::Digits digits;
+    std::array<Vec2, 10> key;  // by digit
+    Vec2 at(int digit) const { return key[static_cast<size_t>(digit)]; }
+};
+struct GatePath {
+    const char* name;
+    std::function<void(ParentsGatePath&, const GateView&)> act;
+    bool passes;
+};
+void PrintTo(const GatePath& c, std::ostream* os) { *os << c.name; }
+
+class ParentsGatePath : public ParentalControlsTest, public ::testing::WithParamInterface<GatePath> {
+public:
+    using ParentalControlsTest::backKey;
+    using ParentalControlsTest::seconds;
+    using ParentalControlsTest::tap;
+    using ParentalControlsTest::touch;
+};
+
+TEST_P(ParentsGatePath, PassesOnlyOnTheRightTapsAndResumesTheScreenWhereItWas) {
+    launch();
+    bool ran = false;
+    ParentalControls::whenAllowed(GateFor::Quit, [&] { ran = true; });
+    ASSERT_TRUE(controls().gate());
+    EXPECT_FALSE(ran) << "the request waits for the gate";
+    const float x = probe().mover->getPositionX();
+    const int ticks = probe().ticks;
+
+    GateView view{controls().gate()->digits(), {}};
+    for (int d = 1; d <= 9; ++d) view.key[static_cast<size_t>(d)] = controls().gate()->keyCentre(d);
+    frames(30);
+    EXPECT_EQ(probe().mover->getPositionX(), x) << "the screen's actions stand still under the gate";
+    EXPECT_EQ(probe().ticks, ticks) << "and so do its timers";
+    EXPECT_FALSE(AudioEngine::instance().isBackgroundMusicPlaying()) << "and its music";
+
+    GetParam().act(*this, view);
+    EXPECT_EQ(probe().touchesSeen, 0) << "every touch is the gate's, the last one too";
+    EXPECT_EQ(probe().backKeys, 0);
+
+    EXPECT_EQ(ran, GetParam().passes);
+    EXPECT_EQ(controls().gate(), nullptr);
+    EXPECT_EQ(Director::instance().getOverlay(), nullptr);
+    EXPECT_EQ(gateEvents,
+              (std::vector<GateEvent>{{"open", "quit"}, {GetParam().passes ? "passed" : "closed", "quit"}}));
+    EXPECT_TRUE(AudioEngine::instance().isBackgroundMusicPlaying()) << "the music goes on after the gate";
+    frames(2);
+    EXPECT_GT(probe().mover->getPositionX(), x) << "the screen runs again from where it stood";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gate, ParentsGatePath,
+    ::testing::Values(
+        GatePath{"RightDigits",
+                 [](ParentsGatePath& test, const GateView& g) {
+                     for (int d : g.digits) test.tap(g.at(d));
+                 },
+                 true},
+        GatePath{"WrongSecondDigit",
+                 [](ParentsGatePath& test, const GateView& g) {
+                     test.tap(g.at(g.digits[0]));
+                     test.tap(g.at(g.digits[1] % 9 + 1));
+                 },
+                 false},
+        GatePath{"TapBesideTheKeys",
+                 [](ParentsGatePath& test, const GateView& g) {
+                     test.tap({100, 100});
+                 },
+                 false},
+        GatePath{"SecondFinger",
+                 [](ParentsGatePath& test, const GateView& g) {
+                     test.touch(TouchPhase::Began, g.at(g.digits[0]), 1);
+                     test.touch(TouchPhase::Began, g.at(g.digits[1]), 2);
+                     test.touch(TouchPhase::Ended, g.at(g.digits[0]), 1);
+                     test.touch(TouchPhase::Ended, g.at(g.digits[1]), 2);
+                 },
+                 false},
+        GatePath{"CloseButton",
+                 [](ParentsGatePath& test, const GateView&) { test.tap(ParentsGate::closeCentre()); }, false},
+        GatePath{"BackKey", [](ParentsGatePath& test, const GateView&) { test.backKey(); }, false},
+        GatePath{"FifteenSecondsWithoutATap",
+                 [](ParentsGatePath& test, const GateView&) { test.seconds(ParentsGate::kTimeoutSeconds); },
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParentalControlsTest, EachTapStartsTheFifteenSecondsAgain) {
+    launch();
+    ParentalControls::whenAllowed(GateFor::Link, [] {});
+    const ParentsGate::Digits digits = controls().gate()->digits();
+    seconds(10);
+    tapDigit(digits[0]);
+    seconds(10);
+    ASSERT_TRUE(controls().gate()) << "20 s open, but never 15 s without a tap";
+    seconds(5);
+    EXPECT_EQ(controls().gate(), nullptr);
+}
+
+TEST_F(ParentalControlsTest, AFingerDownBeforeTheGateLiftsOnNothing) {
+    launch();
+    touch(TouchPhase::Began, {512, 384});
+    ParentalControls::whenAllowed(GateFor::Quit, [] {});
+    frames(1);
+    const ParentsGate::Digits digits = controls().gate()->digits();
+    // Lifting the finger over a key is neither the screen's tap nor the gate's.
+    touch(TouchPhase::Ended, controls().gate()->keyCentre(digits[0]));
+    EXPECT_EQ(probe().touchesSeen, 0);
+    ASSERT_TRUE(controls().gate());
+    for (int d : digits) tapDigit(d);
+    EXPECT_EQ(gateEvents.back(), (GateEvent{"passed", "quit"}));
+}
+
+TEST_F(ParentalControlsTest, WithTheLockOffRequestsRunAtOnceAndASecondGateRequestIsDropped) {
+    launch(0);
+    int ran = 0;
+    ParentalControls::whenAllowed(GateFor::Quit, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Director::instance().getOverlay(), nullptr);
+    EXPECT_TRUE(gateEvents.empty());
+
+    launch(1);
+    ParentalControls::whenAllowed(GateFor::Quit, [&] { ++ran; });
+    ParentalControls::whenAllowed(GateFor::Link, [&] { ran += 10; });
+    passGate();
+    EXPECT_EQ(ran, 2) << "only the first request went through";
+    EXPECT_EQ(gateEvents, (std::vector<GateEvent>{{"open", "quit"}, {"passed", "quit"}}));
+}
+
+TEST_F(ParentalControlsTest, MusicPausedInTheBackgroundUnderTheGateWaitsForTheGate) {
+    launch();
+    enterBackground();
+    ParentalControls::whenAllowed(GateFor::Quit, [] {});
+    enterForeground();
+    EXPECT_FALSE(AudioEngine::instance().isBackgroundMusicPlaying()) << "no music under the gate";
+    backKey();
+    EXPECT_TRUE(AudioEngine::instance().isBackgroundMusicPlaying());
+}
+
+// --- the panel ---------------------------------------------------------------------------------
+
+TEST_F(ParentalControlsTest, PanelChoicesTakeEffectAtOnceAndSurviveARestart) {
+    launch(-1);
+    openPanel();
+    EXPECT_EQ(panelText(Button::Lock), "Lock: off");
+    EXPECT_EQ(panelText(Button::Music), "Music: on");
+    EXPECT_EQ(panelText(Button::Volume), "Voices and sounds: 100%");
+    EXPECT_EQ(panelText(Button::PlayTime), "Play time: no limit");
+
+    pressPanel(Button::Lock);
+    pressPanel(Button::Music);
+    pressPanel(Button::Volume);
+    pressPanel(Button::Volume);
+    pressPanel(Button::PlayTime);
+    pressPanel(Button::PlayTime);
+    EXPECT_TRUE(controls().locked());
+    EXPECT_EQ(AudioEngine::instance().getBackgroundMusicVolume(), 0.0f);
+    EXPECT_EQ(AudioEngine::instance().getEffectsVolume(), 0.25f);
+    EXPECT_EQ(panelText(Button::Volume), "Voices and sounds: 25%");
+    EXPECT_EQ(panelText(Button::PlayTime), "Play time: 20 minutes");
+    pressPanel(Button::Close);
+    EXPECT_EQ(controls().panel(), nullptr);
+    EXPECT_EQ(Director::instance().getOverlay(), nullptr);
+
+    AudioEngine::instance().reset();
+    launch(-1);
+    EXPECT_TRUE(controls().locked());
+    EXPECT_EQ(AudioEngine::instance().getEffectsVolume(), 0.25f) << "applied at start";
+    openPanel();
+    EXPECT_EQ(panelText(Button::Lock), "Lock: on");
+    EXPECT_EQ(panelText(Button::Music), "Music: off");
+    EXPECT_EQ(panelText(Button::PlayTime), "Play time: 20 minutes");
+    EXPECT_FALSE(Settings::instance().getBool("sound_on", true)) << "the title's own setting";
+    pressPanel(Button::Quit);
+    EXPECT_TRUE(Director::instance().hasEnded());
+}
+
+TEST_F(ParentalControlsTest, ACommandLineLockStandsUntilThePanelChangesIt) {
+    launch(1);
+    EXPECT_TRUE(controls().locked());
+    EXPECT_FALSE(Settings::instance().getBool(ParentalControls::kLockSetting, false))
+        << "the setting is untouched";
+    openPanel();
+    pressPanel(Button::Lock);
+    EXPECT_FALSE(controls().locked());
+    EXPECT_FALSE(Settings::instance().getBool(ParentalControls::kLockSetting, true));
+}
+
+TEST_F(ParentalControlsTest, ABrokenOrOddSettingsFileGivesDefaultsAndLosesNothing) {
+    struct Case {
+        const char* text;
+        const char* volume;
+        const char* playTime;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"sound_on=false\neffects_volume=50\nplay_minutes=oops\n", "Voices and sounds: 100%",
+         "Play time: no limit", true},
+        {"\x89PNG\r\n", "Voices and sounds: 100%", "Play time: no limit", true},
+        {"effects_volume=250\nplay_minutes=-5\n", "Voices and sounds: 100%", "Play time: no limit", false},
+        {"effects_volume=true\nplay_minutes=45\n", "Voices and sounds: 100%", "Play time: 45 minutes", false},
+        {"effects_volume=33\n", "Voices and sounds: 33%", "Play time: no limit", false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(settingsDir);
+        std::filesystem::create_directories(settingsDir);
+        const std::string file = settingsDir + "/settings.txt";
+        std::ofstream(file, std::ios::binary) << c.text;
+        logLines.clear();
+        launch(-1);
+        openPanel();
+        EXPECT_EQ(panelText(Button::Volume), c.volume) << c.text;
+        EXPECT_EQ(panelText(Button::PlayTime), c.playTime) << c.text;
+        EXPECT_FALSE(logLines.empty()) << c.text << ": a log line says what was wrong";
+        EXPECT_EQ(std::filesystem::exists(file + ".corrupt-1"), c.setAside) << c.text;
+        pressPanel(Button::Volume);
+        pressPanel(Button::Close);
+        Settings::instance().reload();
+        EXPECT_NE(Settings::instance().getInt(ParentalControls::kVolumeSetting, -1), -1)
+            << c.text << ": saved again";
+    }
+}
+
+// --- play time ---------------------------------------------------------------------------------
+
+TEST_F(ParentalControlsTest, PlayTimeCountsOnlyInTheForegroundThenRestsUntilAGrownUpGivesMore) {
+    Settings::instance().setInt(ParentalControls::kPlayTimeSetting, 10);
+    launch(0);
+    seconds(9 * 60);
+    enterBackground();
+    seconds(30 * 60);
+    enterForeground();
+    EXPECT_NEAR(controls().playedSeconds(), 9 * 60, 0.1);
+    EXPECT_EQ(controls().rest(), nullptr);
+    seconds(59);
+    EXPECT_EQ(controls().rest(), nullptr) << "a minute before the end nothing changes";
+    seconds(1.5);
+    ASSERT_NE(controls().rest(), nullptr);
+    EXPECT_FALSE(AudioEngine::instance().isBackgroundMusicPlaying()) << "the music stops for the rest";
+    const float x = probe().mover->getPositionX();
+    tap({512, 384});
+    backKey();
+    seconds(RestScreen::kFadeSeconds);
+    EXPECT_EQ(probe().touchesSeen, 0);
+    EXPECT_EQ(probe().mover->getPositionX(), x);
+    EXPECT_EQ(controls().gate(), nullptr) << "touches do nothing";
+
+    touch(TouchPhase::Began, {300, 300});
+    seconds(3.1);
+    ASSERT_TRUE(controls().gate()) << "a press held still asks for the grown-ups";
+    touch(TouchPhase::Ended, {300, 300});
+    passGate();
+    ASSERT_TRUE(controls().panel());
+    pressPanel(Button::Close);
+    EXPECT_NE(controls().rest(), nullptr) << "closing without more time goes back to the rest";
+
+    touch(TouchPhase::Began, {300, 300});
+    seconds(3.1);
+    touch(TouchPhase::Ended, {300, 300});
+    passGate();
+    pressPanel(Button::PlayTime);
+    pressPanel(Button::Close);
+    EXPECT_EQ(controls().rest(), nullptr);
+    EXPECT_TRUE(AudioEngine::instance().isBackgroundMusicPlaying());
+    EXPECT_EQ(Settings::instance().getInt(ParentalControls::kPlayTimeSetting, 0), 20);
+    EXPECT_LT(controls().playedSeconds(), 1) << "the chosen time counts from now";
+
+    launch(0);
+    EXPECT_LT(controls().playedSeconds(), 0.1) << "every start of the program counts afresh";
+}
