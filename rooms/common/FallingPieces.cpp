@@ -1,5 +1,7 @@
 #include "rooms/common/FallingPieces.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/nodes/PhysicsSprite.h"
@@ -44,9 +46,29 @@ void removePhysicsSprite(PhysicsSprite* sprite) {
     sprite->removeFromParent();
 }
 
+namespace {
+// True when no turn can bring a corner of the piece's box below `y`: the point it turns about
+// lies higher than its farthest corner reaches. Cheap beside the box itself, which needs a sine
+// and a cosine.
+bool wellAbove(const PhysicsSprite& piece, float y) {
+    if (piece.getSkewX() != 0 || piece.getSkewY() != 0) return false;
+    const Vec2 anchor = piece.getAnchorPoint();
+    const Size size = piece.getContentSize();
+    const float dx =
+        std::max(std::abs(anchor.x), std::abs(1 - anchor.x)) * size.width * std::abs(piece.getScaleX());
+    const float dy =
+        std::max(std::abs(anchor.y), std::abs(1 - anchor.y)) * size.height * std::abs(piece.getScaleY());
+    // The turning point is the position, or above it by the anchor when the anchor is ignored
+    // for positioning: the lower of the two holds for either.
+    const float turningY = piece.getPosition().y + std::min(0.0f, piece.getAnchorPointInPoints().y);
+    const float above = turningY - y;
+    return above > 0 && above * above > dx * dx + dy * dy;
+}
+}  // namespace
+
 void removePiecesBelow(std::vector<Ptr<PhysicsSprite>>& pieces, float y) {
     std::erase_if(pieces, [y](const Ptr<PhysicsSprite>& piece) {
-        if (piece->boundingBox().minY() >= y) return false;
+        if (wellAbove(*piece, y) || piece->boundingBox().minY() >= y) return false;
         removePhysicsSprite(piece);
         return true;
     });

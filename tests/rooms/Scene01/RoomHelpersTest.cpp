@@ -74,6 +74,40 @@ TEST_F(Scene01RoomHelpersTest, PiecesGoOnlyOnceTheirBoxReachesBelowTheLine) {
     EXPECT_EQ(above->getParent(), layer.get());
 }
 
+TEST_F(Scene01RoomHelpersTest, TurnedScaledOrOffCentrePiecesGoByTheirTurnedBox) {
+    content->addPicture({"strip.png", 60, 4});
+    struct Case {
+        const char* name;
+        float y, rotation, scale;
+        Vec2 anchor;
+        bool gone;
+    };
+    // The line is at −10; the strip is 60 × 4, so 30 reach below its centre when upright on end.
+    const Case cases[] = {
+        {"lying flat", 9, 0, 1, {0.5f, 0.5f}, false},
+        {"standing on end", 19, 90, 1, {0.5f, 0.5f}, true},
+        {"standing on end, higher", 21, 90, 1, {0.5f, 0.5f}, false},
+        {"half turned", 9, 45, 1, {0.5f, 0.5f}, true},
+        {"flat, scaled up", 5, 0, 8, {0.5f, 0.5f}, true},
+        {"hung from one end, turned down", 49, 90, 1, {0, 0.5f}, true},
+        {"hung from one end, turned up", 49, 270, 1, {0, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<PhysicsSprite> strip = PhysicsSprite::create("strip.png");
+        strip->setAnchorPoint(c.anchor);
+        strip->setScale(c.scale);
+        layer->addChild(strip);
+        bindDynamicCircle(strip, {100, c.y}, {.radius = 2});
+        strip->setRotation(c.rotation);
+        std::vector<Ptr<PhysicsSprite>> pieces = {strip};
+        removePiecesBelow(pieces, -10);
+        EXPECT_EQ(pieces.empty(), c.gone);
+        EXPECT_EQ(strip->getParent() == nullptr, c.gone);
+        if (!c.gone) removePhysicsSprite(strip);
+    }
+}
+
 TEST_F(Scene01RoomHelpersTest, PicturesChangeOnlyWhenTheyLoadAndBackgroundsStretchOnlyWhenTheyHaveAWidth) {
     Ptr<Sprite> sprite = Sprite::create("ball.png");
     EXPECT_FALSE(setPictureIfLoaded(sprite, "missing.png"));
