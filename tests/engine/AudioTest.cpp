@@ -146,7 +146,8 @@ Bytes concat(const Parts&... parts) {
 std::string describe(const AudioEvent& e) {
     static const char* const kNames[] = {"MusicPlay",  "MusicStop",  "MusicPause",
                                          "MusicResume", "MusicVolume", "MusicEnded",
-                                         "EffectPlay", "EffectStop", "EffectsStop"};
+                                         "EffectPlay", "EffectStop", "EffectsStop",
+                                         "EffectsPause", "EffectsResume", "EffectsVolume"};
     std::ostringstream out;
     out << kNames[static_cast<int>(e.kind)];
     if (!e.file.empty()) out << " " << e.file;
@@ -664,4 +665,51 @@ TEST_F(AudioTest, SdlMixerWithoutADeviceStaysSilent) {
     seconds(1);
     EXPECT_EQ(logLines.size(), 1u);
     EXPECT_EQ(eventsOf("MusicEnded"), 0);
+}
+
+// --- effects held and their volume ----------------------------------------------------------------
+
+TEST_F(AudioTest, PausedEffectsWaitWhileNewOnesPlayAndTheVolumeLeavesTheMusicAlone) {
+    const unsigned pop = audio().playEffect(wav("sounds/pop.wav", 0.5));
+    audio().playBackgroundMusic(wav("sounds/song.wav", 5.0), true);
+    seconds(0.25);
+    audio().pauseAllEffects();
+    const unsigned ding = audio().playEffect(wav("sounds/ding.wav", 0.5));
+    seconds(1);
+    EXPECT_TRUE(backend->isEffectPlaying(pop)) << "frozen half-way";
+    EXPECT_FALSE(backend->isEffectPlaying(ding)) << "started after the pause, it played out";
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying()) << "the music is not an effect";
+    audio().resumeAllEffects();
+    seconds(0.2);
+    EXPECT_TRUE(backend->isEffectPlaying(pop));
+    seconds(0.1);
+    EXPECT_FALSE(backend->isEffectPlaying(pop)) << "the other half played after the resume";
+
+    for (const auto& [given, kept] : {std::pair{0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f}}) {
+        audio().setEffectsVolume(given);
+        EXPECT_EQ(audio().getEffectsVolume(), kept);
+        EXPECT_EQ(backend->effectsVolume(), kept);
+        EXPECT_EQ(audio().getBackgroundMusicVolume(), 1.0f);
+    }
+    audio().setEffectsVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
+    audio().reset();
+    EXPECT_EQ(audio().getEffectsVolume(), 1.0f);
+}
+
+TEST_F(AudioTest, SdlMixerPausesOnlyTheEffectsSoundingAndSetsTheirVolume) {
+    SdlMixerBackend mixer;
+    if (!mixer.openDevice()) GTEST_SKIP() << "no audio device";
+    const std::string hum = (dir / wav("sounds/hum.wav", 5.0)).string();
+    mixer.setEffectsVolume(0.5f);
+    EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME / 2);
+    mixer.playEffect(hum, true);
+    mixer.pauseEffects();
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    mixer.playEffect(hum, true);
+    EXPECT_EQ(Mix_Paused(-1), 1) << "one started later plays";
+    mixer.resumeEffects();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    mixer.reset();
+    EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
 }

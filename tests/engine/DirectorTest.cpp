@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/nodes/Layer.h"
 
 using namespace engine;
@@ -171,4 +172,72 @@ TEST(GLViewTest, ExactFitStretchesEachAxisAndFlipsY) {
     }
     EXPECT_EQ(view->getVisibleSize(), Size(1024, 768));
     EXPECT_EQ(view->getVisibleOrigin(), Vec2(0, 0));
+}
+
+// --- the overlay ----------------------------------------------------------------------------------
+
+TEST_F(DirectorTest, AnOverlayHoldsTheSceneStillAndAloneGetsTheInput) {
+    Ptr<ProbeLayer> below = ProbeLayer::create();
+    below->setTouchEnabled(true);
+    below->setKeypadEnabled(true);
+    Director::instance().runWithScene(sceneWith(below));
+    frames(1);
+    below->scheduleUpdate();
+    Ptr<Node> mover = Node::create();
+    below->addChild(mover);
+    mover->runAction(MoveBy::create(10, {10, 0}));
+    int belowTimer = 0;
+    below->schedule([&](float) { ++belowTimer; }, "timer", 0);
+    frames(1);
+
+    Ptr<ProbeLayer> overlay = ProbeLayer::create();
+    overlay->setTouchEnabled(true);
+    overlay->setKeypadEnabled(true);
+    overlay->scheduleUpdate();
+    // A finger down on the scene when the overlay comes is cancelled; its lift goes nowhere.
+    Director::instance().queueTouchInDesign(TouchPhase::Began, 5, {10, 10});
+    frames(1);
+    Director::instance().setOverlay(overlay);
+    const float x = mover->getPositionX();
+    const int steps = below->steps, timer = belowTimer;
+    Director::instance().queueTouchInDesign(TouchPhase::Ended, 5, {10, 10});
+    tap({20, 20});
+    Director::instance().queueBackKey();
+    frames(30);
+    EXPECT_EQ(mover->getPositionX(), x);
+    EXPECT_EQ(below->steps, steps);
+    EXPECT_EQ(belowTimer, timer);
+    EXPECT_EQ(below->touchesSeen, 0);
+    EXPECT_EQ(below->backKeys, 0);
+    EXPECT_EQ(overlay->touchesSeen, 1) << "the overlay's own tap; not the lift of the older finger";
+    EXPECT_EQ(overlay->backKeys, 1);
+    EXPECT_EQ(overlay->steps, 32) << "the overlay's own steps run";
+
+    Director::instance().setOverlay(nullptr);
+    EXPECT_EQ(overlay->exitedAt, Director::instance().elapsedTime());
+    frames(1);
+    EXPECT_GT(mover->getPositionX(), x);
+    EXPECT_EQ(below->steps, steps + 1);
+    tap({20, 20});
+    EXPECT_EQ(below->touchesSeen, 1);
+}
+
+TEST_F(DirectorTest, AFadeStandsStillUnderAnOverlayWhichStillGetsItsTouches) {
+    Director::instance().runWithScene(sceneWith(ProbeLayer::create()));
+    frames(1);
+    Ptr<ProbeLayer> next = ProbeLayer::create();
+    Director::instance().replaceScene(sceneWith(next), 0.8f);
+    frames(12);
+    ASSERT_TRUE(Director::instance().isInTransition());
+    Ptr<ProbeLayer> overlay = ProbeLayer::create();
+    overlay->setTouchEnabled(true);
+    Director::instance().setOverlay(overlay);
+    seconds(2);
+    EXPECT_TRUE(Director::instance().isInTransition()) << "the fade waits";
+    tap({30, 30});
+    EXPECT_EQ(overlay->touchesSeen, 1);
+    Director::instance().setOverlay(nullptr);
+    seconds(0.7);
+    EXPECT_FALSE(Director::instance().isInTransition());
+    EXPECT_EQ(Director::instance().getRunningScene(), next->getParent());
 }

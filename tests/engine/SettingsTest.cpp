@@ -425,3 +425,65 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsPlace,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// --- whole numbers ------------------------------------------------------------------------------
+
+TEST_F(SettingsTest, WholeNumbersSurviveARestartBesideOnOffValues) {
+    std::vector<std::pair<std::string, int>> heard;
+    settings().setIntListener([&](const std::string& key, int value) { heard.emplace_back(key, value); });
+    settings().setBool("sound_on", false);
+    settings().setInt("effects_volume", 25);
+    settings().setInt("offset", -7);
+    settings().reload();
+    EXPECT_FALSE(settings().getBool("sound_on", true));
+    EXPECT_EQ(settings().getInt("effects_volume", 100), 25);
+    EXPECT_EQ(settings().getInt("offset", 0), -7);
+    EXPECT_EQ(settings().getInt("never_written", 42), 42);
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, int>>{{"effects_volume", 25}, {"offset", -7}}));
+    EXPECT_EQ(readBytes(file()),
+              "# playroom settings: one key=true|false or key=whole number a line\n"
+              "effects_volume=25\noffset=-7\nsound_on=false\n");
+    EXPECT_TRUE(logLines.empty());
+    settings().setIntListener({});
+}
+
+TEST_F(SettingsTest, AValueOfTheOtherKindGivesTheDefaultWithALogLine) {
+    writeBytes(file(), "sound_on=5\nvolume=true\n");
+    settings().reload();
+    EXPECT_TRUE(settings().getBool("sound_on", true));
+    EXPECT_EQ(settings().getInt("volume", 100), 100);
+    EXPECT_EQ(logLines.size(), 2u);
+    EXPECT_TRUE(fs::exists(file())) << "the file is ours and stays";
+    settings().setBool("music", true);
+    settings().reload();
+    EXPECT_EQ(settings().getInt("sound_on", 0), 5) << "what the user wrote is kept";
+}
+
+struct NumberCase {
+    const char* text;
+    std::optional<int> value;  // nullopt: the file is not ours
+};
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
+
+class SettingsNumber : public SettingsTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(SettingsNumber, IsReadAsWrittenOrTheFileIsKeptAside) {
+    writeBytes(file(), std::string("sound_on=false\nn=") + GetParam().text + "\n");
+    settings().reload();
+    if (GetParam().value) {
+        EXPECT_EQ(settings().getInt("n", 0), *GetParam().value);
+        EXPECT_FALSE(settings().getBool("sound_on", true));
+        EXPECT_TRUE(logLines.empty());
+    } else {
+        EXPECT_TRUE(settings().getBool("sound_on", true)) << "defaults";
+        EXPECT_TRUE(fs::exists(dir / "settings.txt.corrupt-1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsNumber,
+                         ::testing::Values(NumberCase{"42", 42}, NumberCase{" +7 ", 7}, NumberCase{"-0", 0},
+                                           NumberCase{"2147483647", 2147483647},
+                                           NumberCase{"-2147483648", -2147483647 - 1},
+                                           NumberCase{"2147483648", std::nullopt},
+                                           NumberCase{"12x", std::nullopt}, NumberCase{"+-3", std::nullopt},
+                                           NumberCase{"1.5", std::nullopt}, NumberCase{"", std::nullopt}));
