@@ -12,6 +12,7 @@
 #include "app/DesktopInput.h"
 #include "app/FrameArea.h"
 #include "app/Launch.h"
+#include "app/WindowState.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Director.h"
@@ -82,6 +83,7 @@ private:
     bool vsync_ = false;
     bool quit_ = false;
     bool lockApplied_ = false;
+    WindowState windowState_;  // as the user leaves it, kept for the next start
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
     DesktopInput input_{{
@@ -126,9 +128,10 @@ bool DesktopRunner::open() {
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
+    windowState_ = windowStateToOpen(options_);
+    if (windowState_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowState_.width,
+                               windowState_.height, flags);
     if (!window_) {
         engine::log("cannot open a window: %s", SDL_GetError());
         return false;
@@ -161,6 +164,9 @@ FrameArea DesktopRunner::applyFrameArea() {
 }
 
 void DesktopRunner::followWindowSize() {
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        SDL_GetWindowSize(window_, &windowState_.width, &windowState_.height);
+    }
     const FrameArea area = applyFrameArea();
     Director::instance().getOpenGLView()->setFrameSize(static_cast<float>(area.width),
                                                        static_cast<float>(area.height));
@@ -171,6 +177,8 @@ void DesktopRunner::toggleFullscreen() {
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::log("cannot switch fullscreen: %s", SDL_GetError());
     }
+    // The lock's own fullscreen is not how the user left the window.
+    if (!lockApplied_) windowState_.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     followWindowSize();
 }
 
@@ -236,6 +244,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     params.onEnd = [this] { quit_ = true; };
     launchApp(params);
     frameLoop();
+    saveWindowState(windowState_);
     return 0;
 }
 

@@ -152,6 +152,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                 return fail("bad --size '" + v + "': expected WxH, each 1 to " +
                             std::to_string(kMaxFrameSide));
             }
+            o.sizeGiven = true;
         } else if (name == "--seed") {
             if (!value(&v)) return fail("--seed needs a number");
             long seed = 0;

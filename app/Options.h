@@ -10,11 +10,12 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool fullscreen = false;
-    bool stretch = false;  // fullscreen fills the screen instead of 4:3 between bars
+    bool stretch = false;      // fullscreen fills the screen instead of 4:3 between bars
     std::optional<bool> lock;  // --lock / --no-lock for this run; unset: the stored setting
-    bool verbose = false;  // print the debug log too
-    int width = 1024;      // pixels
-    int height = 768;      // pixels
+    bool verbose = false;      // print the debug log too
+    int width = 1024;          // pixels
+    int height = 768;          // pixels
+    bool sizeGiven = false;    // --size was on the command line
     std::optional<long> seed;
     std::string scene;        // "" = the title screen
     std::string script;       // "" = none

@@ -38,6 +38,7 @@ TEST_P(OptionsGood, Parse) {
     EXPECT_EQ(got.verbose, want.verbose);
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.sizeGiven, want.sizeGiven);
     EXPECT_EQ(got.seed, want.seed);
     EXPECT_EQ(got.scene, want.scene);
     EXPECT_EQ(got.script, want.script);
@@ -58,12 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
                  })},
         GoodCase{"version", {"--version"}, with([](Options& o) { o.version = true; })},
         GoodCase{"verbose", {"--verbose"}, with([](Options& o) { o.verbose = true; })},
-        GoodCase{"size", {"--size", "800x600"}, with([](Options& o) { o.width = 800, o.height = 600; })},
-        GoodCase{
-            "sizeWithEquals", {"--size=640X480"}, with([](Options& o) { o.width = 640, o.height = 480; })},
-        GoodCase{"oddSmallSize", {"--size", "1x1"}, with([](Options& o) { o.width = 1, o.height = 1; })},
+        GoodCase{"size", {"--size", "800x600"}, with([](Options& o) {
+                     o.width = 800, o.height = 600, o.sizeGiven = true;
+                 })},
+        GoodCase{"sizeWithEquals", {"--size=640X480"}, with([](Options& o) {
+                     o.width = 640, o.height = 480, o.sizeGiven = true;
+                 })},
+        GoodCase{"oddSmallSize", {"--size", "1x1"}, with([](Options& o) {
+                     o.width = 1, o.height = 1, o.sizeGiven = true;
+                 })},
         GoodCase{"largestSize", {"--size", "8192x8192"}, with([](Options& o) {
-                     o.width = 8192, o.height = 8192;
+                     o.width = 8192, o.height = 8192, o.sizeGiven = true;
                  })},
         GoodCase{"fullscreen", {"--fullscreen"}, with([](Options& o) { o.fullscreen = true; })},
         GoodCase{"stretchedFullscreen", {"--fullscreen", "--stretch"}, with([](Options& o) {
@@ -78,14 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--headless", "--size", "320x240", "--seed", "42", "--scene", "IntroScene", "--script",
                   "a.txt", "--events", "e.jsonl", "--monkey", "300", "--no-draw"},
                  with([](Options& o) {
-                     o.headless = true, o.width = 320, o.height = 240, o.seed = 42, o.scene = "IntroScene";
+                     o.headless = true, o.width = 320, o.height = 240, o.sizeGiven = true, o.seed = 42;
+                     o.scene = "IntroScene";
                      o.script = "a.txt", o.events = "e.jsonl", o.monkeyEvents = 300, o.monkeyDraws = false;
                  })},
         GoodCase{"headlessAfterItsOptions", {"--monkey", "5", "--headless"}, with([](Options& o) {
                      o.headless = true, o.monkeyEvents = 5;
                  })},
         GoodCase{"lastValueWins", {"--size", "10x10", "--size", "20x30"}, with([](Options& o) {
-                     o.width = 20, o.height = 30;
+                     o.width = 20, o.height = 30, o.sizeGiven = true;
                  })}),
     [](const auto& info) { return std::string(info.param.name); });
 
