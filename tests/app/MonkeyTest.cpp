@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -99,7 +100,8 @@ protected:
         AppTest::TearDown();
     }
     /// A monkey run of `n` events from a fresh install (no settings yet); its events in `log`.
-    MonkeyReport monkey(long n, uint64_t seed, const std::string& firstScreen = "") {
+    MonkeyReport monkey(long n, uint64_t seed, const std::string& firstScreen = "",
+                        std::optional<bool> lock = std::nullopt) {
         Settings::instance().setDirectory(makeTempDir("playroom-monkey-settings"));
         applyFixedSeed(static_cast<long>(seed));
         std::ostringstream events;
@@ -108,6 +110,7 @@ protected:
             HeadlessSetup setup;
             setup.contentRoot = content->root();
             setup.firstScreen = firstScreen;
+            setup.lock = lock;
             HeadlessRunner runner(setup, events);
             EXPECT_TRUE(runner.launch());
             report = Monkey(seed).run(runner, n);
@@ -144,6 +147,20 @@ TEST_F(MonkeyTest, ShortRunKeepsTheAppRunningAndRelaunchesWhenBackEndsTheTitle) 
     EXPECT_NE(summary.find("IntroScene (" + std::to_string(report.scenes.at("IntroScene")) + ")"),
               std::string::npos)
         << summary;
+}
+
+TEST_F(MonkeyTest, WithTheLockOnItNeverPassesTheParentsGate) {
+    const MonkeyReport report = monkey(2000, 4, "", true);
+    EXPECT_EQ(report.fault, "");
+    EXPECT_GT(report.gatesOpened, 10) << "the back key on the title opens the gate again and again";
+    EXPECT_EQ(report.gatesPassed, 0);
+    EXPECT_EQ(report.relaunches, 0) << "it never quits";
+    const std::vector<JsonValue> events = parseEventLines(log);
+    EXPECT_EQ(countOf(events, "end"), 0);
+    EXPECT_EQ(countOf(events, "url"), 0);
+    EXPECT_EQ(countOf(events, "setting"), 0) << "the title's music button is the grown-ups' when locked";
+    EXPECT_NE(monkeySummary(report).find(", gates opened: " + std::to_string(report.gatesOpened) + ", passed: 0"),
+              std::string::npos);
 }
 
 TEST_F(MonkeyTest, AnExceptionFromTheAppIsAFaultNamingTheEvent) {
