@@ -161,6 +161,7 @@ void WebApp::launch(const std::string& firstScreen) {
     engine::setUrlOpener(std::make_unique<NewTabUrlOpener>());
     engine::Settings::instance().setDirectory(kSettingsDir);
     engine::Settings::instance().setListener([](const std::string&, bool) { storeSettings(); });
+    engine::Settings::instance().setIntListener([](const std::string&, int) { storeSettings(); });
 
     const Size frame = renderer_->outputSize();
     LaunchParams params;
