@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/core/Director.h"
+
 namespace {
 std::map<std::string, ScreenRegistry::Factory>& registry() {
     static std::map<std::string, ScreenRegistry::Factory> screens;
@@ -16,7 +18,13 @@ bool ScreenRegistry::add(const std::string& className, Factory factory) {
 
 engine::Ptr<engine::Scene> ScreenRegistry::create(const std::string& className) {
     auto it = registry().find(className);
-    return it == registry().end() ? nullptr : it->second();
+    if (it == registry().end()) return nullptr;
+    // The screen's pictures decode side by side while it is built; all are loaded once it is.
+    engine::TextureCache& pictures = engine::Director::instance().textureCache();
+    pictures.beginParallelLoads();
+    engine::Ptr<engine::Scene> scene = it->second();
+    pictures.finishParallelLoads();
+    return scene;
 }
 
 ScreenRegistry::Factory ScreenRegistry::replace(const std::string& className, Factory factory) {

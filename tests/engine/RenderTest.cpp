@@ -321,6 +321,51 @@ TEST_F(RenderTest, PicturesOnlyTheOldScreenUsedGoOnceItsFadeEndsAndComeBackWithI
     EXPECT_TRUE(logLines.empty());
 }
 
+TEST_F(RenderTest, PicturesLoadedWhileAScreenIsBuiltMatchThoseLoadedAlone) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "red.png", 40, 20, kRed);
+    writePicture(dir / "half.png", 30, 30, [](int x, int) { return Rgba{0, 0, 255, x < 15 ? 255 : 0}; });
+    writeSolid(dir / "green.png", 10, 10, kGreen);
+    TextureCache& cache = Director::instance().textureCache();
+    cache.beginParallelLoads();
+    cache.beginParallelLoads();  // nested: the outer call waits
+    Ptr<Sprite> red = addSprite("red.png", {100, 100});
+    Ptr<Sprite> half = addSprite("half.png", {200, 100});
+    cache.finishParallelLoads();
+    Ptr<Sprite> green = addSprite("green.png", {300, 100});
+    EXPECT_EQ(red->getContentSize(), Size(40, 20));
+    EXPECT_EQ(half->getContentSize(), Size(30, 30));
+    Director::instance().drawFrame();  // waits for the pictures it draws
+    cache.finishParallelLoads();
+
+    EXPECT_TRUE(red->getTexture()->isOpaque());
+    EXPECT_FALSE(half->getTexture()->isOpaque());
+    EXPECT_EQ(Sprite::create("red.png")->getTexture(), red->getTexture());
+    EXPECT_EQ(pixelAt(out, 100, 668), kRed);
+    EXPECT_EQ(pixelAt(out, 190, 668), kBlue);
+    EXPECT_EQ(pixelAt(out, 210, 668), kBlack);
+    EXPECT_EQ(pixelAt(out, 300, 668), kGreen);
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(missing.empty());
+}
+
+TEST_F(RenderTest, PictureThatDoesNotDecodeWhileAScreenIsBuiltIsOneLineAndOneReportByTheEnd) {
+    SdlRenderer& out = useOffscreen(64, 48);
+    writeBytes(dir / "broken.png", pngStating(40, 40));  // a sound header, no pixels
+    TextureCache& cache = Director::instance().textureCache();
+    cache.beginParallelLoads();
+    Ptr<Sprite> sprite = addSprite("broken.png", {512, 384});
+    cache.finishParallelLoads();
+
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("broken.png"), std::string::npos) << logLines[0];
+    EXPECT_EQ(missing, std::vector<std::string>{"broken.png"});
+    EXPECT_EQ(Sprite::create("broken.png")->getTexture(), nullptr);
+    Director::instance().drawFrame();
+    EXPECT_EQ(pixelAt(out, 32, 24), kBlack);
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
 TEST_F(RenderTest, PictureThatAppearsLaterLoadsOnceTheSearchListChanges) {
     EXPECT_EQ(Sprite::create("late.png")->getTexture(), nullptr);
     writeSolid(dir / "extra/late.png", 2, 2, kRed);

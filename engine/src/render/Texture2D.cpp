@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LiveTextures.h"
+#include "PictureDecoding.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -17,26 +18,6 @@ std::unordered_set<const Texture2D*>& registry() {
     return *live;
 }
 
-// True when no pixel of `pixels` lets anything behind it show through.
-bool everyPixelOpaque(SDL_Surface* pixels) {
-    const SDL_PixelFormat* format = pixels->format;
-    if (format->palette || SDL_HasColorKey(pixels)) return false;  // transparency by colour
-    if (format->Amask == 0) return true;
-    if (format->BytesPerPixel != 4 || SDL_LockSurface(pixels) != 0) return false;
-    bool opaque = true;
-    for (int y = 0; y < pixels->h && opaque; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
-        for (int x = 0; x < pixels->w; ++x) {
-            if ((row[x] & format->Amask) != format->Amask) {
-                opaque = false;
-                break;
-            }
-        }
-    }
-    SDL_UnlockSurface(pixels);
-    return opaque;
-}
 }  // namespace
 
 namespace live_textures {
@@ -69,7 +50,39 @@ Ptr<Texture2D> Texture2D::create(SDL_Surface* pixels, PixelSource source, float 
     return texture;
 }
 
+Ptr<Texture2D> Texture2D::createDecoding(int width, int height, std::unique_ptr<PendingDecode> decoding,
+                                         PixelSource source, float contentScale) {
+    Ptr<Texture2D> texture(new Texture2D);
+    registry().insert(texture.get());
+    texture->source_ = std::move(source);
+    texture->decoding_ = std::move(decoding);
+    texture->pixelWidth_ = width;
+    texture->pixelHeight_ = height;
+    const float scale = contentScale > 0 ? contentScale : 1.0f;
+    texture->contentSize_ = {width / scale, height / scale};
+    return texture;
+}
+
+bool Texture2D::finishDecoding(std::string& error) {
+    if (!decoding_) return true;
+    DecodedPicture decoded = decoding_->result.get();
+    decoding_.reset();
+    if (!decoded.pixels) {
+        error = decoded.error;
+        // A file that did not decode once would not the next time either.
+        source_ = nullptr;
+        return false;
+    }
+    pending_ = decoded.pixels;
+    opaque_ = decoded.opaque;
+    pixelWidth_ = decoded.pixels->w;
+    pixelHeight_ = decoded.pixels->h;
+    return true;
+}
+
 Texture2D::~Texture2D() {
+    std::string ignored;
+    finishDecoding(ignored);
     invalidate();
     if (pending_) SDL_FreeSurface(pending_);
     registry().erase(this);
@@ -81,6 +94,8 @@ SDL_Texture* Texture2D::handleFor(SDL_Renderer* renderer) {
     // Retrying a failed upload every frame would decode and log every frame; a reset retries.
     if (failedOn_ == renderer) return nullptr;
     invalidate();
+    std::string ignored;  // the cache reports a picture that did not decode
+    finishDecoding(ignored);
 
     SDL_Surface* pixels = pending_;
     if (!pixels && source_) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "LiveTextures.h"
+#include "PictureDecoding.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -105,13 +106,24 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
     // Decoding allocates what the header claims, so a picture too large to draw is never decoded.
     const Size limit = textureLimit();
     const auto maxWidth = static_cast<uint32_t>(limit.width), maxHeight = static_cast<uint32_t>(limit.height);
-    if (const std::optional<PixelSize> stated = statedSize(path);
-        stated && (stated->width > maxWidth || stated->height > maxHeight)) {
+    const std::optional<PixelSize> stated = statedSize(path);
+    if (stated && (stated->width > maxWidth || stated->height > maxHeight)) {
         log("picture too large: %s (%ux%u pixels, the limit is %ux%u)", file.c_str(), stated->width,
             stated->height, maxWidth, maxHeight);
         files.reportMissing(file);
         failed_[path] = true;
         return nullptr;
+    }
+
+    auto source = [path] { return IMG_Load(path.c_str()); };
+    const float contentScale = Director::instance().getContentScaleFactor();
+    if (stated && parallelLoads_ > 0 && decodesInParallel()) {
+        Ptr<Texture2D> texture =
+            Texture2D::createDecoding(static_cast<int>(stated->width), static_cast<int>(stated->height),
+                                      decodeOnWorker(path), source, contentScale);
+        byPath_[path] = texture;
+        decoding_.push_back({file, path, texture});
+        return texture;
     }
 
     SDL_Surface* pixels = IMG_Load(path.c_str());
@@ -121,8 +133,7 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
         failed_[path] = true;
         return nullptr;
     }
-    Ptr<Texture2D> texture = Texture2D::create(
-        pixels, [path] { return IMG_Load(path.c_str()); }, Director::instance().getContentScaleFactor());
+    Ptr<Texture2D> texture = Texture2D::create(pixels, source, contentScale);
     byPath_[path] = texture;
     return texture;
 }
@@ -144,7 +155,29 @@ void TextureCache::removeUnused() {
     std::erase_if(tracked_, [](Texture2D* t) { return !live_textures::contains(t); });
 }
 
+void TextureCache::beginParallelLoads() { ++parallelLoads_; }
+
+void TextureCache::finishParallelLoads() {
+    if (parallelLoads_ > 0 && --parallelLoads_ > 0) return;
+    waitForDecodes();
+}
+
+void TextureCache::waitForDecodes() {
+    FileUtils& files = FileUtils::instance();
+    for (Decoding& d : decoding_) {
+        std::string error;
+        if (d.texture->finishDecoding(error)) continue;
+        log("cannot load picture: %s (%s)", d.file.c_str(), error.c_str());
+        files.reportMissing(d.file);
+        failed_[d.path] = true;
+        byPath_.erase(d.path);
+    }
+    decoding_.clear();
+}
+
 void TextureCache::clear() {
+    waitForDecodes();
+    parallelLoads_ = 0;
     byPath_.clear();
     failed_.clear();
     tracked_.clear();

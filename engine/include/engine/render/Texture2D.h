@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/LiveCount.h"
@@ -15,6 +16,8 @@ struct SDL_Renderer;
 
 namespace engine {
 
+struct PendingDecode;
+
 class Texture2D : public Ref {
 public:
     /// Produces the pixels anew (owned by the caller), or null on failure.
@@ -22,6 +25,10 @@ public:
 
     /// Takes ownership of `pixels` (the first upload uses them); `source` rebuilds them later.
     static Ptr<Texture2D> create(SDL_Surface* pixels, PixelSource source, float contentScale);
+    /// A picture of width × height pixels whose pixels `decoding` is still producing on a worker
+    /// thread; `source` rebuilds them later.
+    static Ptr<Texture2D> createDecoding(int width, int height, std::unique_ptr<PendingDecode> decoding,
+                                         PixelSource source, float contentScale);
     ~Texture2D() override;
 
     int pixelWidth() const { return pixelWidth_; }
@@ -36,6 +43,9 @@ public:
     SDL_Texture* handleFor(SDL_Renderer* renderer);
     /// Forgets the device texture (and a failed upload); the next draw rebuilds it from the source.
     void invalidate();
+    /// Waits for pixels still being decoded; false, with the decoder's reason in `error`, when the
+    /// decode gave none (the texture then draws nothing).
+    bool finishDecoding(std::string& error);
 
 private:
     Texture2D() = default;
@@ -45,6 +55,7 @@ private:
     Size contentSize_;
     bool opaque_ = false;
     SDL_Surface* pending_ = nullptr;
+    std::unique_ptr<PendingDecode> decoding_;
     PixelSource source_;
     SDL_Texture* handle_ = nullptr;
     SDL_Renderer* owner_ = nullptr;

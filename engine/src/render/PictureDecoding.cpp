@@ -1,0 +1,118 @@
+#include "PictureDecoding.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+// Most a screen gains is from a few cores; the main thread keeps one for itself.
+constexpr int kMostWorkers = 3;
+
+int usableCores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    cpu_set_t cores;
+    // The affinity mask, not the machine: a process pinned to one core gains nothing from threads.
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
+}
+
+class Workers {
+public:
+    explicit Workers(int count) {
+        for (int i = 0; i < count; ++i) std::thread([this] { run(); }).detach();
+    }
+
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        ready_.notify_one();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+};
+
+Workers& workers() {
+    // SDL_image sets up its decoders on first use without a lock: do it here, before any worker.
+    static const int decoders = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    (void)decoders;
+    // Never destroyed, its threads never joined: a picture may still be decoding at exit.
+    static auto* pool = new Workers(std::clamp(usableCores() - 1, 1, kMostWorkers));
+    return *pool;
+}
+
+}  // namespace
+
+bool everyPixelOpaque(SDL_Surface* pixels) {
+    const SDL_PixelFormat* format = pixels->format;
+    if (format->palette || SDL_HasColorKey(pixels)) return false;  // transparency by colour
+    if (format->Amask == 0) return true;
+    if (format->BytesPerPixel != 4 || SDL_LockSurface(pixels) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < pixels->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x) {
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(pixels);
+    return opaque;
+}
+
+bool decodesInParallel() {
+    static const bool parallel = usableCores() > 1;
+    return parallel;
+}
+
+std::unique_ptr<PendingDecode> decodeOnWorker(const std::string& path) {
+    auto task = std::make_shared<std::packaged_task<DecodedPicture()>>([path] {
+        DecodedPicture decoded;
+        decoded.pixels = IMG_Load(path.c_str());
+        if (decoded.pixels) {
+            decoded.opaque = everyPixelOpaque(decoded.pixels);
+        } else {
+            decoded.error = IMG_GetError();  // the error text is per thread
+        }
+        return decoded;
+    });
+    auto pending = std::make_unique<PendingDecode>();
+    pending->result = task->get_future();
+    workers().post([task] { (*task)(); });
+    return pending;
+}
+
+}  // namespace engine

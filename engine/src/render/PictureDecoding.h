@@ -1,0 +1,32 @@
+// Decoding pictures off the main thread: worker threads that run the PNG and JPEG decoders
+// while the main thread goes on building a screen. Device textures are never touched there.
+#pragma once
+
+#include <future>
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+struct DecodedPicture {
+    SDL_Surface* pixels = nullptr;  // owned by the receiver; null when decoding failed
+    bool opaque = false;            // every pixel fully opaque
+    std::string error;              // why decoding failed
+};
+
+/// A decode still running, as a texture waits for it.
+struct PendingDecode {
+    std::future<DecodedPicture> result;
+};
+
+/// True when no pixel of `pixels` lets anything behind it show through.
+bool everyPixelOpaque(SDL_Surface* pixels);
+
+/// True when the process may use more than one core, so that decoding beside the main thread gains.
+bool decodesInParallel();
+
+/// Decodes the picture file at `path` on a worker thread.
+std::unique_ptr<PendingDecode> decodeOnWorker(const std::string& path);
+
+}  // namespace engine
