@@ -224,6 +224,11 @@ void DesktopRunner::resetDevice() {
 }
 
 void DesktopRunner::handle(const SDL_Event& event) {
+    // The window keeps an unchanged frame without redrawing it, unless it lost its pixels or size.
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        renderer_->requestRedraw();
+    }
     input_.handle(event, windowSize(window_), drawableSize());
 }
 

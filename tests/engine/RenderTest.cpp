@@ -874,10 +874,70 @@ TEST_F(RenderTest, WindowScreenshotTakesTheFrameBeforeItIsPresented) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST_F(RenderTest, WindowDrawsAndPresentsOnlyFramesThatChanged) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 256, 192, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    renderer = SdlRenderer::createForWindow(window, false);
+    ASSERT_NE(renderer, nullptr);
+    Director& director = Director::instance();
+    director.getOpenGLView()->setFrameSize(256, 192);
+    director.setRenderer(renderer.get());
+    writeSolid(dir / "red.png", 40, 40, kRed);
+    writeSolid(dir / "blue.png", 40, 40, kBlue);
+    Ptr<Sprite> sprite = addSprite("red.png", {512, 384});
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool presented;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"moved",
+         [&] {
+             sprite->setPosition({520, 384});
+         },
+         true},
+        {"nothing changed again", [] {}, false},
+        {"tinted",
+         [&] {
+             sprite->setColor({255, 128, 128});
+         },
+         true},
+        {"another picture of the same size", [&] { sprite->setTexture("blue.png"); }, true},
+        {"the window was exposed", [&] { renderer->requestRedraw(); }, true},
+        {"the device was reset", [&] { renderer->handleDeviceReset(); }, true},
+        {"a node added that draws nothing", [&] { scene->addChild(Node::create()); }, false},
+        {"hidden", [&] { sprite->setVisible(false); }, true},
+    };
+    int presented = renderer->presentedFrames();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        director.drawFrame();
+        presented += step.presented ? 1 : 0;
+        EXPECT_EQ(renderer->presentedFrames(), presented);
+    }
+    // A screenshot of an unchanged frame still draws it.
+    EXPECT_TRUE(renderer->saveScreenshot((dir / "window.png").string()));
+
+    director.setRenderer(nullptr);
+    renderer.reset();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(RenderTest, TextureUploadsOncePerRendererAndRebuildsFromItsSource) {
     int made = 0;
     Ptr<Texture2D> texture = Texture2D::create(
-        solidSurface(4, 2), [&made] { ++made; return solidSurface(4, 2); }, 2);
+        solidSurface(4, 2),
+        [&made] {
+            ++made;
+            return solidSurface(4, 2);
+        },
+        2);
     EXPECT_EQ(texture->contentSize(), Size(2, 1));
     auto first = SdlRenderer::createOffscreen(8, 8);
     auto second = SdlRenderer::createOffscreen(8, 8);

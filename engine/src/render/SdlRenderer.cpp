@@ -155,7 +155,10 @@ void SdlRenderer::invalidateAllTextures() {
     live_textures::forEach([](Texture2D& texture) { texture.invalidate(); });
 }
 
-void SdlRenderer::handleDeviceReset() { invalidateAllTextures(); }
+void SdlRenderer::handleDeviceReset() {
+    invalidateAllTextures();
+    redraw_ = true;
+}
 
 void SdlRenderer::resizeOffscreen(int width, int height) {
     if (!surface_) {
@@ -184,14 +187,34 @@ Size SdlRenderer::maxTextureSize() const {
 void SdlRenderer::beginFrame() {
     if (!renderer_) return;
     inFrame_ = true;
+    if (!surface_) {
+        // A window's frame is kept until its end shows whether it differs from the one shown.
+        frame_.clear();
+        return;
+    }
+    clearTarget();
+}
+
+void SdlRenderer::clearTarget() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                                const int* indices, int indexCount, BlendMode blend) {
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, BlendMode blend) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
+    if (!surface_ && inFrame_) {
+        frame_.record(texture, vertices, vertexCount, indices, indexCount, blend);
+        return;
+    }
+    draw(texture, vertices, vertexCount, indices, indexCount, blend);
+}
+
+void SdlRenderer::requestRedraw() { redraw_ = true; }
+
+void SdlRenderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) {
     const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture* handle = nullptr;
     if (texture) {
@@ -294,8 +317,18 @@ void SdlRenderer::endFrame() {
         SDL_RenderFlush(renderer_);
         return;
     }
+    // The window keeps showing its picture: the same frame again costs neither drawing nor presenting.
+    if (!redraw_ && capturePath_.empty() && frame_ == shown_) return;
+    redraw_ = false;
+    clearTarget();
+    frame_.replay([this](Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                         int indexCount, BlendMode blend) {
+        draw(texture, vertices, vertexCount, indices, indexCount, blend);
+    });
+    std::swap(frame_, shown_);
     if (!capturePath_.empty()) captureSaved_ = captureRenderer(capturePath_);
     SDL_RenderPresent(renderer_);
+    ++presented_;
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

@@ -34,6 +34,11 @@ void forEach(const std::function<void(Texture2D&)>& fn) {
 
 }  // namespace live_textures
 
+Texture2D::Texture2D() {
+    static uint64_t made = 0;
+    serial_ = ++made;
+}
+
 Ptr<Texture2D> Texture2D::create(SDL_Surface* pixels, PixelSource source, float contentScale) {
     Ptr<Texture2D> texture(new Texture2D);
     registry().insert(texture.get());

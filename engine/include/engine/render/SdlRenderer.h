@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RecordedFrame.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
@@ -37,7 +38,8 @@ public:
     /// Draws indexed triangles (pixel positions, texture coordinates 0..1).
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, BlendMode blend) override;
-    /// Presents the frame on a window; an offscreen frame is complete in its surface.
+    /// Draws and presents a window's frame unless it is the one the window already shows (and no
+    /// redraw was asked for); an offscreen frame is complete in its surface.
     void endFrame() override;
     /// Writes the last drawn frame to `path` as a PNG; false (and a log line) on failure.
     bool saveScreenshot(const std::string& path) override;
@@ -46,6 +48,11 @@ public:
     void resizeOffscreen(int width, int height);
     /// Forgets every device texture after the device lost them; each re-uploads on its next draw.
     void handleDeviceReset();
+    /// Makes the next window frame draw and present even if it did not change (the window was
+    /// exposed or resized).
+    void requestRedraw();
+    /// How many window frames have been drawn and presented (unchanged frames are not).
+    int presentedFrames() const { return presented_; }
 
     /// The SDL renderer drawn with (null after a failed resize).
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -55,6 +62,9 @@ public:
     bool isOffscreen() const { return surface_ != nullptr; }
 
 private:
+    void draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+              BlendMode blend);
+    void clearTarget();
     /// Draws a plain picture quad as one texture copy (exact for any scale, flip or turn).
     void copyPictureQuad(SDL_Texture* handle, const Vertex* vertices);
     /// Fills an untextured quad whose sides follow the pixel axes; false for any other quad.
@@ -74,6 +84,9 @@ private:
     bool captureSaved_ = false;
     bool software_ = false;
     std::vector<Vertex> scratch_;  // vertices adjusted for SDL's software renderer
+    RecordedFrame frame_, shown_;  // window only: the frame being drawn and the one on screen
+    bool redraw_ = true;
+    int presented_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // that it can be rebuilt after the render device is lost.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
     Size contentSize() const { return contentSize_; }
     /// True when every pixel is fully opaque, so that the picture can be copied without blending.
     bool isOpaque() const { return opaque_; }
+    /// A number no other texture of this process has had (from 1).
+    uint64_t serial() const { return serial_; }
 
     /// The device texture for `renderer`, uploading the pixels first when needed; null when
     /// the upload failed, and without trying again until invalidate().
@@ -48,12 +51,13 @@ public:
     bool finishDecoding(std::string& error);
 
 private:
-    Texture2D() = default;
+    Texture2D();
 
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     Size contentSize_;
     bool opaque_ = false;
+    uint64_t serial_ = 0;
     SDL_Surface* pending_ = nullptr;
     std::unique_ptr<PendingDecode> decoding_;
     PixelSource source_;
