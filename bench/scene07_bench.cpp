@@ -5,8 +5,8 @@
 // - fall with 15 leaves falling and pushed every frame over the settled scenery.
 // A room frame is one engine tick drawn in software at 1024 × 768. The baseline is plain SDL and
 // Box2D: the same pictures copied with SDL_RenderCopyEx (colour and alpha modulated), the sky a
-// rectangle fill, the snow as plain particle arrays drawn with one SDL_RenderGeometry per
-// emitter, the leaves as bodies of a raw Box2D world. Before timing, the baseline draws the
+// rectangle fill, the snow as plain particle arrays drawn with one modulated SDL_RenderCopyF per
+// flake, the leaves as bodies of a raw Box2D world. Before timing, the baseline draws the
 // room's own state and both frames must match within a small tolerance. Room and baseline frames
 // alternate, each going first in turn.
 #include <SDL.h>
@@ -286,22 +286,16 @@ public:
         }
     }
     void draw(SDL_Renderer* renderer) {
-        vertices_.clear();
-        indices_.clear();
         auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+        // One modulated copy per flake: in software that beats two triangles each.
         for (const Flake& f : flakes_) {
             const float cx = origin_.x + scale_ * f.x, cy = kHeight - (origin_.y + scale_ * f.y);
             const float half = scale_ * f.size / 2;
-            const SDL_Color c{byte(f.r), byte(f.g), byte(f.b), byte(f.a)};
-            const int base = static_cast<int>(vertices_.size());
-            vertices_.push_back({{cx - half, cy + half}, c, {0, 1}});
-            vertices_.push_back({{cx + half, cy + half}, c, {1, 1}});
-            vertices_.push_back({{cx + half, cy - half}, c, {1, 0}});
-            vertices_.push_back({{cx - half, cy - half}, c, {0, 0}});
-            for (int offset : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + offset);
+            const SDL_FRect dst{cx - half, cy - half, 2 * half, 2 * half};
+            SDL_SetTextureColorMod(texture_, byte(f.r), byte(f.g), byte(f.b));
+            SDL_SetTextureAlphaMod(texture_, byte(f.a));
+            SDL_RenderCopyF(renderer, texture_, nullptr, &dst);
         }
-        SDL_RenderGeometry(renderer, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
     }
     size_t size() const { return flakes_.size(); }
 
@@ -312,8 +306,6 @@ private:
     size_t total_ = 0;
     double backlog_ = 0;
     std::vector<Flake> flakes_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
     std::minstd_rand random_{777};
     std::uniform_real_distribution<float> unit_{-1, 1};
 };
@@ -597,8 +589,7 @@ int main() {
                     full(), first.size() + second.size());
         report("scene07_bench: winter, both snow emitters full (1400 particles)", step, drawn,
                "plain particle arrays with the same rules, scenery drawn with SDL_RenderCopyEx and the snow "
-               "with "
-               "one SDL_RenderGeometry per emitter");
+               "with one modulated SDL_RenderCopyF per flake");
     }
 
     director().setRenderer(nullptr);
