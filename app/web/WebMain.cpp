@@ -136,6 +136,8 @@ private:
                 const Size size = renderer_->outputSize();
                 Director::instance().getOpenGLView()->setFrameSize(std::max(size.width, 1.0f),
                                                                    std::max(size.height, 1.0f));
+                // A resized canvas has lost its picture: draw the next frame even if nothing moved.
+                renderer_->requestRedraw();
             },
         .deviceReset = [this] { renderer_->handleDeviceReset(); },
     }};
