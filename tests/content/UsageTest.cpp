@@ -135,8 +135,9 @@ std::vector<Reference> referencesInCode(const content::Manifest& manifest) {
         }
         std::string words;
         for (const std::string& l : literals) {
-            if (!l.empty() && l.find_first_of("/%\\ ") == std::string::npos)
-                words += (words.empty() ? "" : "|") + escapeRegex(l);
+            if (l.empty() || l.find_first_of("/%\\ ") != std::string::npos) continue;
+            if (!words.empty()) words += '|';
+            words += escapeRegex(l);
         }
         const std::string anyWord = words.empty() ? "[^/]+" : "(?:" + words + ")";
         for (const std::string& l : literals) {
