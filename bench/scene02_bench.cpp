@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoom.h"
 #include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -244,23 +245,13 @@ int main() {
     const std::string root = pattern;
     const std::string pictures = root + "/images-ipad";
     for (const Picture& p : orchardPictures()) writePicture(pictures, p);
-    FileUtils::instance().setContentRoot(root);
-    FileUtils::instance().setSearchPaths({"images-ipad", "sounds"});
-    setLogSink([](const std::string&) {});
-    setFixedRandomSeed(7);
-
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
-    if (!renderer) return 1;
-    Director& director = Director::instance();
-    director.getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
-    director.setRenderer(renderer.get());
-    director.runWithScene(ScreenRegistry::create("Scene02"));
-    auto* room = dynamic_cast<Scene02*>(director.getRunningScene()->getChildren().front().get());
-    if (!room) {
-        std::printf("scene02_bench: the Fruit Trees room is not built\n");
+    Scene02* room = nullptr;
+    std::unique_ptr<SdlRenderer> renderer = startBenchRoom(root, "Scene02", 7, kWidth, kHeight, &room);
+    if (!renderer || !room) {
+        std::printf("scene02_bench: no software renderer, or the Fruit Trees room is not built\n");
         return 1;
     }
+    Director& director = Director::instance();
     auto tick = [&director](bool draw) { director.tick(kDt, draw); };
 
     // One rain grows the full tree; the small clouds fill the sky over the first 40 s.

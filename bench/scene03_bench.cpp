@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoom.h"
+#include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -26,7 +28,6 @@
 #include "rooms/Scene03/Scene03.h"
 #include "shell/Random.h"
 #include "shell/ScreenRegistry.h"
-#include "BenchStats.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -53,9 +54,12 @@ std::vector<Picture> bathPictures() {
         {"scene03/bg_bubbleb2.png", 1200, 330}, {"common/back_to_home.png", 96, 96},
         {"scene03/bg_bubble.png", 90, 90},      {"common/go_next.png", 90, 120},
     };
-    for (int i = 1; i <= 4; ++i) pictures.push_back({"scene03/bg_bubble_pop" + std::to_string(i) + ".png", 90, 90});
-    for (int i = 1; i <= 3; ++i) pictures.push_back({"scene03/bubble_face" + std::to_string(i) + ".png", 90, 90});
-    for (char c = 'a'; c <= 'z'; ++c) pictures.push_back({std::string("scene03/bubble_") + c + ".png", 130, 130});
+    for (int i = 1; i <= 4; ++i)
+        pictures.push_back({"scene03/bg_bubble_pop" + std::to_string(i) + ".png", 90, 90});
+    for (int i = 1; i <= 3; ++i)
+        pictures.push_back({"scene03/bubble_face" + std::to_string(i) + ".png", 90, 90});
+    for (char c = 'a'; c <= 'z'; ++c)
+        pictures.push_back({std::string("scene03/bubble_") + c + ".png", 130, 130});
     return pictures;
 }
 
@@ -76,7 +80,9 @@ size_t letterBubblesAtTheTop(const Node* room) {
     for (const auto& child : room->getChildren()) {
         const auto* sprite = dynamic_cast<const PhysicsSprite*>(child.get());
         const std::string file = sprite ? sprite->fileName() : "";
-        if (file.starts_with("scene03/bubble_") && file.size() == 20 && sprite->getPositionY() > kHeight - 130) ++n;
+        if (file.starts_with("scene03/bubble_") && file.size() == 20 &&
+            sprite->getPositionY() > kHeight - 130)
+            ++n;
     }
     return n;
 }
@@ -99,7 +105,8 @@ Stats timeFrames(Scene03* room, bool draw, std::mt19937& random) {
         while (backgroundBubbleCount(room) < kBackgroundBubbles) room->createBGBubble({x(random), y(random)});
         const auto start = std::chrono::steady_clock::now();
         Director::instance().tick(kDt, draw);
-        const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (i >= kWarmupFrames) ms.push_back(elapsed);
     }
     return summarise(ms);
@@ -112,20 +119,13 @@ int main() {
     if (!mkdtemp(pattern)) return 1;
     const std::string root = pattern;
     writePictures(root + "/images-ipad");
-    FileUtils::instance().setContentRoot(root);
-    FileUtils::instance().setSearchPaths({"images-ipad", "sounds"});
-    setLogSink([](const std::string&) {});
-    setFixedRandomSeed(7);
-
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
-    if (!renderer) return 1;
+    Scene03* room = nullptr;
+    std::unique_ptr<SdlRenderer> renderer = startBenchRoom(root, "Scene03", 7, kWidth, kHeight, &room);
+    if (!renderer || !room) {
+        std::printf("scene03_bench: no software renderer, or the ABC Bubbles room is not built\n");
+        return 1;
+    }
     Director& director = Director::instance();
-    director.getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
-    director.setRenderer(renderer.get());
-    director.runWithScene(ScreenRegistry::create("Scene03"));
-    auto* room = dynamic_cast<Scene03*>(director.getRunningScene()->getChildren().front().get());
-    if (!room) return 1;
 
     // The duck blows its four bubbles; they rise and settle against the top wall.
     director.tick(kDt, false);
@@ -134,7 +134,8 @@ int main() {
     director.queueTouchInDesign(TouchPhase::Ended, 0, {740, 200});
     for (int i = 0; i < 6 * 60; ++i) director.tick(kDt, false);
     if (letterBubblesAtTheTop(room) != 4) {
-        std::printf("scene03_bench: %zu letter bubbles at the top wall, expected 4\n", letterBubblesAtTheTop(room));
+        std::printf("scene03_bench: %zu letter bubbles at the top wall, expected 4\n",
+                    letterBubblesAtTheTop(room));
         return 1;
     }
 
@@ -149,8 +150,9 @@ int main() {
     std::printf("scene03_bench: 4 letter bubbles at the top wall, %zu background bubbles rising, %d frames\n",
                 kBackgroundBubbles, kFrames);
     const double share = 100 * step.median / kBudgetMs;
-    std::printf("  room step      median %.3f ms  mean %.3f ms  = %.2f %% of the 16.7 ms budget (goal < 5 %%: %s)\n",
-                step.median, step.mean, share, share < 5 ? "met" : "missed");
+    std::printf(
+        "  room step      median %.3f ms  mean %.3f ms  = %.2f %% of the 16.7 ms budget (goal < 5 %%: %s)\n",
+        step.median, step.mean, share, share < 5 ? "met" : "missed");
     std::printf("  step + drawing median %.3f ms  mean %.3f ms  = %.2f %% (software, %dx%d)\n", drawn.median,
                 drawn.mean, 100 * drawn.median / kBudgetMs, kWidth, kHeight);
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoom.h"
 #include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -316,26 +317,19 @@ int main() {
     if (!mkdtemp(pattern)) return 1;
     const fs::path root = pattern;
     writePictures(root / "images-ipad");
-    FileUtils::instance().setContentRoot(root.string());
-    FileUtils::instance().setSearchPaths({"images-ipad", "sounds"});
-    setLogSink([](const std::string&) {});
-    setFixedRandomSeed(5);
-
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
+    Scene05* room = nullptr;
+    std::unique_ptr<SdlRenderer> renderer =
+        startBenchRoom(root.string(), "Scene05", 5, kWidth, kHeight, &room);
     HandWrittenField baseline(root / "images-ipad");
-    if (!renderer || !baseline.ready()) {
-        std::printf("scene05_bench: no software renderer or pictures\n");
+    if (!renderer || !room || !baseline.ready()) {
+        std::printf(
+            "scene05_bench: no software renderer or pictures, or the Colorful Garden room is not built\n");
         return 1;
     }
     Session play;
     play.baseline = &baseline;
+    play.room = room;
     Director& director = play.director;
-    director.getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
-    director.setRenderer(renderer.get());
-    director.runWithScene(ScreenRegistry::create("Scene05"));
-    play.room = dynamic_cast<Scene05*>(director.getRunningScene()->getChildren().front().get());
-    if (!play.room) return 1;
 
     play.wait(1);
     play.tap(kDialPoint);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoom.h"
 #include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -318,23 +319,13 @@ int main() {
     const std::string root = pattern;
     for (const Picture& p : bandPictures()) writePicture(root, p);
     writeTune(root, "sounds/scene06/violin_2.mp3", 120);
-    FileUtils::instance().setContentRoot(root);
-    FileUtils::instance().setSearchPaths({"images-ipad", "sounds"});
-    setLogSink([](const std::string&) {});
-    setFixedRandomSeed(6);
-
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
-    if (!renderer) return 1;
-    Director& director = Director::instance();
-    director.getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
-    director.setRenderer(renderer.get());
-    director.runWithScene(ScreenRegistry::create("Scene06"));
-    auto* room = dynamic_cast<Scene06*>(director.getRunningScene()->getChildren().front().get());
-    if (!room) {
-        std::printf("scene06_bench: the Nutcracker Band room is not built\n");
+    Scene06* room = nullptr;
+    std::unique_ptr<SdlRenderer> renderer = startBenchRoom(root, "Scene06", 6, kWidth, kHeight, &room);
+    if (!renderer || !room) {
+        std::printf("scene06_bench: no software renderer, or the Nutcracker Band room is not built\n");
         return 1;
     }
+    Director& director = Director::instance();
 
     // The opening brings the violin in; it plays, and three display taps bring mode 3.
     for (int i = 0; i < 5 * 60; ++i) director.tick(kDt, false);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoom.h"
 #include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -315,23 +316,13 @@ int main() {
     const std::string root = pattern;
     for (int i = 0; i < static_cast<int>(std::size(kPictures)); ++i) writePicture(root, kPictures[i], i);
     writeSong(root, "sounds/scene08/song_1.mp3", kSongSeconds);
-    FileUtils::instance().setContentRoot(root);
-    FileUtils::instance().setSearchPaths({"images-ipad", "sounds"});
-    setLogSink([](const std::string&) {});
-    setFixedRandomSeed(8);
-
-    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
-    if (!renderer) return 1;
-    Director& director = Director::instance();
-    director.getOpenGLView()->setFrameSize(kWidth, kHeight);
-    director.getOpenGLView()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ExactFit);
-    director.setRenderer(renderer.get());
-    director.runWithScene(ScreenRegistry::create("Scene08"));
-    auto* room = dynamic_cast<Scene08*>(director.getRunningScene()->getChildren().front().get());
-    if (!room) {
-        std::printf("scene08_bench: the Bedtime room is not built\n");
+    Scene08* room = nullptr;
+    std::unique_ptr<SdlRenderer> renderer = startBenchRoom(root, "Scene08", 8, kWidth, kHeight, &room);
+    if (!renderer || !room) {
+        std::printf("scene08_bench: no software renderer, or the Bedtime room is not built\n");
         return 1;
     }
+    Director& director = Director::instance();
     Sprite* moon = nullptr;
     for (const auto& child : room->getChildren()) {
         if (child->getZOrder() == 3) moon = dynamic_cast<Sprite*>(child.get());

@@ -90,15 +90,15 @@ void Scene07::afterSea() {
     AudioEngine::instance().playEffect("scene07/2_voice_2.mp3", false);
 
     for (size_t k = 0; k < kPalmTrees.size(); ++k) {
-        const PalmTree& spec = kPalmTrees[k];
-        const Vec2 target = VisibleRect::bottom() + spec.offset;
+        const PalmTree& palm = kPalmTrees[k];
+        const Vec2 target = VisibleRect::bottom() + palm.offset;
         Ptr<Sprite> tree = Sprite::create("scene07/2_tree.png");
-        addChild(tree, spec.zOrder);
-        tree->setRotation(spec.rotation);
+        addChild(tree, palm.zOrder);
+        tree->setRotation(palm.rotation);
         tree->setAnchorPoint({0.5f, 0});
         // Hidden below its spot by its turned (not yet scaled) height.
         tree->setPosition(target - Vec2(0, tree->boundingBox().size.height));
-        tree->setScale(spec.scale);
+        tree->setScale(palm.scale);
         palmTrees->push_back(tree);
         for (int c = 0; c < 2; ++c) {
             Ptr<Sprite> coconut = Sprite::create("scene07/2_palm.png");
