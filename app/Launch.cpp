@@ -32,18 +32,16 @@ void applyFixedSeed(long seed) {
     engine::ParticleSystem::setDefaultSeed(static_cast<uint64_t>(seed));
 }
 
-void applyConfigDirectory() {
-    if (const char* dir = std::getenv("PLAYROOM_CONFIG_DIR"); dir && dir[0] != '\0') {
-        engine::Settings::instance().setDirectory(dir);
-    }
+bool applyConfigDirectory() {
+    const char* dir = std::getenv("PLAYROOM_CONFIG_DIR");
+    if (!dir || dir[0] == '\0') return false;
+    engine::Settings::instance().setDirectory(dir);
+    return true;
 }
 
 HeadlessSettings::HeadlessSettings() : previous_(engine::Settings::instance().directory()) {
     namespace fs = std::filesystem;
-    if (const char* dir = std::getenv("PLAYROOM_CONFIG_DIR"); dir && dir[0] != '\0') {
-        engine::Settings::instance().setDirectory(dir);
-        return;
-    }
+    if (applyConfigDirectory()) return;
     std::error_code error;
     std::string pattern = (fs::temp_directory_path(error) / "playroom-settings-XXXXXX").string();
     if (error || !mkdtemp(pattern.data())) {

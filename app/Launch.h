@@ -25,8 +25,8 @@ struct LaunchParams {
 void launchApp(const LaunchParams& params);
 /// Makes every generator the app seeds from the clock use `seed` instead.
 void applyFixedSeed(long seed);
-/// Points the settings at $PLAYROOM_CONFIG_DIR when it is set.
-void applyConfigDirectory();
+/// Points the settings at $PLAYROOM_CONFIG_DIR when it is set; true when it was.
+bool applyConfigDirectory();
 
 /// For as long as it lives, the settings of a headless run: in $PLAYROOM_CONFIG_DIR when it is
 /// set, else in a temporary copy of the user's settings, removed again at the end, so that a

@@ -15,21 +15,6 @@ namespace {
 constexpr const char* kLinksFile = "adscene/links.txt";
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
-/// `text` with bytes outside printable ASCII written as \xNN, so a log entry stays one line.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c > 0x7e) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 /// True for "" (no icon) and for a relative path none of whose parts is "..".
 bool staysInsideContent(const std::string& path) {
     if (path.empty()) return true;
@@ -76,14 +61,15 @@ StoreLinks parseStoreLinks(const std::string& text) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
         std::vector<std::string> parts = split(line, '|');
-        const bool wellFormed = parts.size() == 4 && parts[0].size() == 1 && parts[0][0] >= '0' && parts[0][0] <= '3';
+        const bool wellFormed =
+            parts.size() == 4 && parts[0].size() == 1 && parts[0][0] >= '0' && parts[0][0] <= '3';
         if (!wellFormed) {
-            engine::log("store links: ignoring line %d: %s", number, escaped(line).c_str());
+            engine::log("store links: ignoring line %d: %s", number, engine::escapedForLog(line).c_str());
             continue;
         }
         if (!staysInsideContent(parts[3])) {
             engine::log("store links: ignoring line %d (its icon is not a path inside the content): %s",
-                        number, escaped(line).c_str());
+                        number, engine::escapedForLog(line).c_str());
             continue;
         }
         links[parts[0][0] - '0'] = StoreLink{parts[1], parts[2], parts[3]};
@@ -104,7 +90,7 @@ StoreLinks loadStoreLinks() {
     for (size_t choice = 0; choice < links.size(); ++choice) {
         if (resolvesInsideContent(links[choice].icon)) continue;
         engine::log("store links: ignoring choice %zu (its icon %s leads outside the content)", choice,
-                    escaped(links[choice].icon).c_str());
+                    engine::escapedForLog(links[choice].icon).c_str());
         links[choice] = {};
     }
     return links;

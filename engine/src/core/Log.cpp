@@ -54,4 +54,18 @@ LogLevel printedLogLevel() { return printed(); }
 
 void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
 
+std::string escapedForLog(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c > 0x7e) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace engine

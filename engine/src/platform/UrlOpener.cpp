@@ -28,21 +28,6 @@ std::function<void(const std::string&)>& openListener() {
     return listener;
 }
 
-/// `text` with bytes outside printable ASCII written as \xNN, so a log entry stays one line.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c > 0x7e) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 std::string lowercase(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -103,7 +88,8 @@ bool isOpenableUrl(const std::string& url) {
     if (scheme != "http" && scheme != "https") return false;
 
     const size_t authorityStart = sep + 3;
-    std::string authority = url.substr(authorityStart, url.find_first_of("/?#", authorityStart) - authorityStart);
+    std::string authority =
+        url.substr(authorityStart, url.find_first_of("/?#", authorityStart) - authorityStart);
     if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
     std::string host;
     if (!authority.empty() && authority[0] == '[') {
@@ -119,11 +105,11 @@ bool openUrl(const std::string& url) {
     if (url.size() > kMaxUrlBytes) {
         // Only its start: a URL this long would flood the log, and is no link we made.
         log("refused to open URL: %zu bytes, more than %zu: %s...", url.size(), kMaxUrlBytes,
-            escaped(url.substr(0, 64)).c_str());
+            escapedForLog(url.substr(0, 64)).c_str());
         return false;
     }
     if (!isOpenableUrl(url)) {
-        log("refused to open URL: %s", escaped(url).c_str());
+        log("refused to open URL: %s", escapedForLog(url).c_str());
         return false;
     }
     const bool shown = currentOpener()->open(url);

@@ -21,5 +21,8 @@ void setPrintedLogLevel(LogLevel lowest);
 LogLevel printedLogLevel();
 /// Replaces where lines go; an empty function restores stderr.
 void setLogSink(std::function<void(const std::string& line)> sink);
+/// `text` with every byte outside printable ASCII written as \xNN, so outside input logged
+/// stays one readable line.
+std::string escapedForLog(const std::string& text);
 
 }  // namespace engine
