@@ -17,6 +17,14 @@ inline Stats summarise(std::vector<double> ms) {
     return {ms[ms.size() / 2], std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size())};
 }
 
+/// The time at fraction `p` (0 to 1) of the sorted times, taking the lower of two neighbours;
+/// 0 for no times.
+inline double percentile(std::vector<double> ms, double p) {
+    if (ms.empty()) return 0;
+    std::sort(ms.begin(), ms.end());
+    return ms[static_cast<size_t>(p * static_cast<double>(ms.size() - 1))];
+}
+
 struct RatioSpread {
     double median = 0, low = 0, high = 0;
 };

@@ -10,6 +10,7 @@
 struct PixelDifference {
     double share = 1;   // of the pixels (0..1) differing by more than the threshold in a channel
     int largest = 255;  // largest difference in any channel (0..255)
+    double mean = 255;  // mean difference of a colour channel (0..255)
 };
 
 /// How far two RGBA32 surfaces of one size differ; everything differs when the sizes do not match.
@@ -17,15 +18,21 @@ inline PixelDifference comparePixels(const SDL_Surface* a, const SDL_Surface* b,
     if (!a || !b || a->w != b->w || a->h != b->h) return {};
     long differing = 0;
     int largest = 0;
+    double colourSum = 0;
     for (int y = 0; y < a->h; ++y) {
         const auto* p = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
         const auto* q = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
         for (int x = 0; x < a->w * 4; x += 4) {
             int worst = 0;
-            for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(p[x + c] - q[x + c]));
+            for (int c = 0; c < 4; ++c) {
+                const int d = std::abs(p[x + c] - q[x + c]);
+                worst = std::max(worst, d);
+                if (c < 3) colourSum += d;
+            }
             largest = std::max(largest, worst);
             if (worst > threshold) ++differing;
         }
     }
-    return {static_cast<double>(differing) / (static_cast<double>(a->w) * a->h), largest};
+    const double pixels = static_cast<double>(a->w) * a->h;
+    return {static_cast<double>(differing) / pixels, largest, colourSum / (3 * pixels)};
 }

@@ -200,7 +200,7 @@ int main() {
     };
     const Scene& scene = *director.getRunningScene();
     std::vector<double> engineMs, bareMs;
-    PixelDifference worst{0, 0};
+    PixelDifference worst{0, 0, 0};
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
         // Whichever runs second finds the caches and branch predictors warmed by the first.
         double e = 0, b = 0;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -28,7 +29,6 @@
 #include "engine/nodes/Scene.h"
 #include "shell/Random.h"
 #include "shell/ScreenRegistry.h"
-#include "BenchStats.h"
 
 using namespace engine;
 

@@ -21,6 +21,7 @@
 
 #include "BenchRoom.h"
 #include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -195,37 +196,6 @@ private:
     std::vector<Item> items_;
 };
 
-struct Difference {
-    double mean = 0;  // per channel
-    double badShare = 0;
-};
-
-Difference compare(const SDL_Surface* a, const SDL_Surface* b) {
-    double sum = 0;
-    long bad = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* ra = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
-        const auto* rb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
-        for (int x = 0; x < kWidth; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(ra[4 * x + c] - rb[4 * x + c]);
-                sum += d;
-                worst = std::max(worst, d);
-            }
-            bad += worst > kBadPixelDiff;
-        }
-    }
-    const double pixels = static_cast<double>(kWidth) * kHeight;
-    return {sum / (3 * pixels), static_cast<double>(bad) / pixels};
-}
-
-double percentile(std::vector<double> ms, double p) {
-    if (ms.empty()) return 0;
-    std::sort(ms.begin(), ms.end());
-    return ms[static_cast<size_t>(p * static_cast<double>(ms.size() - 1))];
-}
-
 size_t countTagged(const Node* room, int tag) {
     return static_cast<size_t>(std::count_if(room->getChildren().begin(), room->getChildren().end(),
                                              [tag](const Ptr<Node>& n) { return n->getTag() == tag; }));
@@ -269,7 +239,7 @@ int main() {
     HandWritten handWritten(pictures);
     std::vector<double> roomMs, handMs, stepMs;
     size_t drops = 0, smallClouds = 0, windows = 0;
-    Difference worst;
+    PixelDifference worst{0, 0, 0};
     for (int window = 0; window < 2 * kWindows; ++window) {
         const bool drawn = window < kWindows;
         for (int i = 0; i < 150; ++i) tick(false);  // the drops of the window before have gone
@@ -297,13 +267,15 @@ int main() {
         // A small cloud that set off or went during the window moved differently in the two.
         if (countTagged(room, 777) != cloudsBefore) continue;
         if (drawn) {
-            const Difference d = compare(renderer->offscreenSurface(), handWritten.surface());
-            worst = {std::max(worst.mean, d.mean), std::max(worst.badShare, d.badShare)};
-            if (d.mean > kMeanDiffTolerance || d.badShare > kBadPixelTolerance) {
+            const PixelDifference d =
+                comparePixels(renderer->offscreenSurface(), handWritten.surface(), kBadPixelDiff);
+            worst = {std::max(worst.share, d.share), std::max(worst.largest, d.largest),
+                     std::max(worst.mean, d.mean)};
+            if (d.mean > kMeanDiffTolerance || d.share > kBadPixelTolerance) {
                 std::printf(
                     "scene02_bench: the room and the hand-written loop drew different frames "
                     "(mean difference %.2f per channel, %.3f %% of pixels off)\n",
-                    d.mean, 100 * d.badShare);
+                    d.mean, 100 * d.share);
                 return 1;
             }
             roomMs.insert(roomMs.end(), roomWindow.begin(), roomWindow.end());
@@ -331,7 +303,7 @@ int main() {
         "  baseline: hand-written SDL software loop, the same pictures as texture copies (opaque ones\n"
         "  without blending), each moved by its per-frame step; same pixels (worst mean difference\n"
         "  %.3f per channel, %.3f %% of pixels off by more than %d)\n",
-        worst.mean, 100 * worst.badShare, kBadPixelDiff);
+        worst.mean, 100 * worst.share, kBadPixelDiff);
     std::printf("  room frame, drawn    median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n",
                 roomStats.median, roomStats.mean, percentile(roomMs, 0.1), percentile(roomMs, 0.9));
     std::printf("  hand-written, drawn  median %.3f ms  mean %.3f ms  p10-p90 %.3f-%.3f ms\n", hand.median,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -298,24 +299,6 @@ private:
     std::vector<int> indices_;
 };
 
-/// The share of pixels of which some channel differs by more than the tolerance.
-double differingShare(const SDL_Surface* a, const SDL_Surface* b) {
-    long differing = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
-        const auto* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
-        for (int x = 0; x < kWidth; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(ra[x * 4 + c] - rb[x * 4 + c]) > kPixelTolerance) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    return static_cast<double>(differing) / (kWidth * kHeight);
-}
-
 Scene04* room() {
     return static_cast<Scene04*>(Director::instance().getRunningScene()->getChildren().front().get());
 }
@@ -438,8 +421,9 @@ int main() {
             handMs.push_back(h);
             ratios.push_back(r / h);
             if (frame % 10 == 5) {
-                worstShare =
-                    std::max(worstShare, differingShare(renderer->offscreenSurface(), hand.surface()));
+                worstShare = std::max(
+                    worstShare,
+                    comparePixels(renderer->offscreenSurface(), hand.surface(), kPixelTolerance).share);
                 ++compared;
             }
         }

@@ -22,6 +22,7 @@
 
 #include "BenchRoom.h"
 #include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -283,33 +284,6 @@ struct Session {
     }
 };
 
-/// Mean absolute channel difference, and the share of pixels off by more than 24 in a channel.
-std::pair<double, double> pixelDifference(SDL_Surface* a, SDL_Surface* b) {
-    double sum = 0;
-    long far = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
-        const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
-        for (int x = 0; x < kWidth; ++x) {
-            int worst = 0;
-            for (int ch = 0; ch < 3; ++ch) {
-                const int d = std::abs(pa[4 * x + ch] - pb[4 * x + ch]);
-                sum += d;
-                worst = std::max(worst, d);
-            }
-            far += worst > 24;
-        }
-    }
-    const double pixels = static_cast<double>(kWidth) * kHeight;
-    return {sum / (3 * pixels), static_cast<double>(far) / pixels};
-}
-
-double percentile(std::vector<double> ms, double p) {
-    if (ms.empty()) return 0;
-    std::sort(ms.begin(), ms.end());
-    return ms[static_cast<size_t>(p * static_cast<double>(ms.size() - 1))];
-}
-
 }  // namespace
 
 int main() {
@@ -401,7 +375,8 @@ int main() {
             std::printf("scene05_bench: the spins ended inside the timed frames (run %d)\n", run + 1);
             return 1;
         }
-        const auto [meanDiff, farShare] = pixelDifference(renderer->offscreenSurface(), baseline.pixels());
+        const PixelDifference difference = comparePixels(renderer->offscreenSurface(), baseline.pixels(), 24);
+        const double meanDiff = difference.mean, farShare = difference.share;
         worstMean = std::max(worstMean, meanDiff);
         worstFar = std::max(worstFar, farShare);
         // The engine places a turned picture from its turned corners, the baseline from its centre:

@@ -25,6 +25,7 @@
 
 #include "BenchRoom.h"
 #include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -281,29 +282,6 @@ private:
     int labelWidth_ = 0, labelHeight_ = 0;
 };
 
-/// Pixels whose channels differ by more than `tolerance` between two RGBA surfaces, and the
-/// largest difference.
-std::pair<long, int> differingPixels(const SDL_Surface* a, const SDL_Surface* b, int tolerance) {
-    long differing = 0;
-    int largest = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
-        const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
-        for (int x = 0; x < kWidth; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(pa[x * 4 + c] - pb[x * 4 + c]));
-            largest = std::max(largest, worst);
-            differing += worst > tolerance;
-        }
-    }
-    return {differing, largest};
-}
-
-double percentile(std::vector<double> ms, double p) {
-    std::sort(ms.begin(), ms.end());
-    return ms[static_cast<size_t>(p * static_cast<double>(ms.size() - 1))];
-}
-
 void tap(Vec2 p) {
     Director::instance().queueTouchInDesign(TouchPhase::Began, 0, p);
     Director::instance().tick(kDt, false);
@@ -366,8 +344,10 @@ int main() {
         }
         // Now and then, both frames side by side.
         if (i % 97 == 0) {
-            const auto [differing, largest] =
-                differingPixels(renderer->offscreenSurface(), baseline.pixels(), 24);
+            const PixelDifference difference =
+                comparePixels(renderer->offscreenSurface(), baseline.pixels(), 24);
+            const long differing = std::lround(difference.share * kWidth * kHeight);
+            const int largest = difference.largest;
             worstDiffering = std::max(worstDiffering, differing);
             worstLargest = std::max(worstLargest, largest);
             ++checks;

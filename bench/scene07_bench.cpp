@@ -399,11 +399,6 @@ struct Timing {
     double roomP10 = 0, roomP90 = 0, baseP10 = 0, baseP90 = 0;
 };
 
-double percentile(std::vector<double> ms, double q) {
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() ? 0 : ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1))];
-}
-
 /// Alternates room frames and baseline frames, each going first in turn.
 template <class RoomFrame, class BaselineFrame>
 Timing timeAlternating(RoomFrame roomFrame, BaselineFrame baselineFrame) {

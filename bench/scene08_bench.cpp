@@ -24,6 +24,7 @@
 
 #include "BenchRoom.h"
 #include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -275,30 +276,6 @@ private:
     Vec2 moon_;
 };
 
-/// The share of pixels whose channels differ by more than the tolerance.
-double differentShare(const SDL_Surface* a, const SDL_Surface* b) {
-    long different = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
-        const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
-        for (int x = 0; x < kWidth * 4; x += 4) {
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(pa[x + c] - pb[x + c]) > kChannelTolerance) {
-                    ++different;
-                    break;
-                }
-            }
-        }
-    }
-    return static_cast<double>(different) / (kWidth * kHeight);
-}
-
-double percentile(std::vector<double> ms, double p) {
-    if (ms.empty()) return 0;
-    std::sort(ms.begin(), ms.end());
-    return ms[static_cast<size_t>(p * static_cast<double>(ms.size() - 1))];
-}
-
 void tick(bool draw) { Director::instance().tick(kDt, draw); }
 
 void tap(Vec2 p) {
@@ -378,7 +355,8 @@ int main() {
         // The room's blinks and twinkle moved on in its frame; compare frames drawn alike.
         if (i % 50 == 0 || i == kWarmupFrames + kFrames - 1) {
             bare.frame(songSeconds(), readAmbient(room));
-            const double share = differentShare(renderer->offscreenSurface(), bare.surface());
+            const double share =
+                comparePixels(renderer->offscreenSurface(), bare.surface(), kChannelTolerance).share;
             worstShare = std::max(worstShare, share);
             if (share > kMaxDifferentShare) {
                 IMG_SavePNG(renderer->offscreenSurface(), "scene08_bench_room.png");

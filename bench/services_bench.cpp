@@ -331,7 +331,7 @@ int main() {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     std::vector<double> engineMs, baselineMs;
-    PixelDifference worst{0, 0};
+    PixelDifference worst{0, 0, 0};
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
         auto baselineFrame = [&] {
             raw.frame();
