@@ -27,19 +27,6 @@ constexpr std::array<Color3B, 6> kPaperColours = {{
     {79, 93, 163},
 }};
 
-/// Pushes each piece with a fresh random force in ±`force` and torque in ±`torque`.
-void flutter(const std::vector<Ptr<PhysicsSprite>>& pieces, Vec2 force, float torque) {
-    for (const Ptr<PhysicsSprite>& piece : pieces) {
-        b2Body* body = piece->getBody();
-        if (!body || body->GetType() != b2_dynamicBody) continue;
-        body->SetAwake(true);
-        const float fx = 2 * force.x * randomFraction() - force.x;
-        const float fy = 2 * force.y * randomFraction() - force.y;
-        body->ApplyForceToCenter({fx, fy}, true);
-        body->ApplyTorque(2 * torque * randomFraction() - torque, true);
-    }
-}
-
 }  // namespace
 
 void Scene01::generateFallingLeaves() {
@@ -69,7 +56,7 @@ void Scene01::dropPiece(PhysicsSprite* piece, Vec2 position, std::vector<Ptr<Phy
 void Scene01::update(float dt) {
     GlobalManager::sharedInstance()->updatePhysics(dt);
     removePiecesBelow(*leaves, kGoneBelowY);
-    flutter(*leaves, {30, 10}, 10);
+    flutterPieces(*leaves, {30, 10}, 10);
     removePiecesBelow(*paperPieces, kGoneBelowY);
-    flutter(*paperPieces, {3, 1}, 1);
+    flutterPieces(*paperPieces, {3, 1}, 1);
 }
