@@ -1,6 +1,6 @@
 # Runs the playroom program and checks its exit status, its standard output and its event log.
 #   -DPLAYROOM=program -DARGS=a|b|c -DEXPECT_STATUS=0 -DCONFIG_HOME=dir [-DEXPECT_STDOUT=regex]
-#   [-DEXPECT_STDERR=regex]
+#   [-DEXPECT_STDERR=regex] [-DREFUSED_STDERR=regex]  (stderr must not match the second)
 #   [-DEVENTS=file -DEVENT_PATTERNS=regex|regex]  (each pattern must match the event log)
 #   [-DRUNS=2]  (runs it twice, each from fresh settings; both event logs must be the same)
 string(REPLACE "|" ";" args "${ARGS}")
@@ -26,6 +26,9 @@ foreach(run RANGE 1 ${RUNS})
   endif()
   if(EXPECT_STDERR AND NOT stderr MATCHES "${EXPECT_STDERR}")
     message(FATAL_ERROR "playroom ${shown}: stderr does not match ${EXPECT_STDERR}:\n${stderr}")
+  endif()
+  if(REFUSED_STDERR AND stderr MATCHES "${REFUSED_STDERR}")
+    message(FATAL_ERROR "playroom ${shown}: stderr matches ${REFUSED_STDERR}:\n${stderr}")
   endif()
   if(EXPECT_STDOUT AND NOT stdout MATCHES "${EXPECT_STDOUT}")
     message(FATAL_ERROR "playroom ${shown}: stdout does not match ${EXPECT_STDOUT}:\n${stdout}")

@@ -667,6 +667,31 @@ TEST_F(AudioTest, SdlMixerWithoutADeviceStaysSilent) {
     EXPECT_EQ(eventsOf("MusicEnded"), 0);
 }
 
+TEST_F(AudioTest, SdlMixerWithoutItsLibraryStaysSilent) {
+    struct Case {
+        const char* file;
+        const char* logged;
+    };
+    // A library that is not there, and one that is there but is not the mixer.
+    for (const Case& c : {Case{"libno-such-mixer.so.0", "cannot load libno-such-mixer.so.0"},
+                          Case{"libSDL2-2.0.so.0", "libSDL2-2.0.so.0 has no Mix_"}}) {
+        SCOPED_TRACE(c.file);
+        logLines.clear();
+        audio().setBackend(std::make_unique<SdlMixerBackend>(c.file));
+        audio().playBackgroundMusic(wav("sounds/song.wav", 1.0), true);
+        EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+        EXPECT_EQ(audio().playEffect(wav("sounds/tap.wav", 1.0)), 0u);
+        audio().setBackgroundMusicVolume(0.5f);
+        audio().pauseAllEffects();
+        audio().resumeAllEffects();
+        audio().stopBackgroundMusic(true);
+        seconds(1);
+        audio().reset();
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(c.logged), std::string::npos) << logLines[0];
+    }
+}
+
 // --- effects held and their volume ----------------------------------------------------------------
 
 TEST_F(AudioTest, PausedEffectsWaitWhileNewOnesPlayAndTheVolumeLeavesTheMusicAlone) {

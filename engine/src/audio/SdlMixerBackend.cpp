@@ -1,13 +1,13 @@
 #include "engine/audio/SdlMixerBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "MixerLibrary.h"
 
 namespace engine {
 
@@ -21,32 +21,35 @@ std::string packIdentity() {
 }
 }  // namespace
 
-SdlMixerBackend::SdlMixerBackend() : channelEffect_(kChannels, 0) {}
+SdlMixerBackend::SdlMixerBackend(std::string libraryFile)
+    : libraryFile_(std::move(libraryFile)), channelEffect_(kChannels, 0) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
     if (!open_) return;
     reset();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlMixerBackend::openDevice() {
     if (tried_) return open_;
     tried_ = true;
+    mix_ = loadMixerLibrary(libraryFile_.c_str());
+    if (!mix_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio: no sound device (%s); staying silent", SDL_GetError());
         return false;
     }
     // Without the MP3 decoder each MP3 file fails on its own line; WAV still plays.
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: no MP3 decoder (%s)", Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if ((mix_->Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: no MP3 decoder (%s)", Mix_GetError());
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: cannot open the sound device (%s); staying silent", Mix_GetError());
-        Mix_Quit();
+        mix_->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    mix_->AllocateChannels(kChannels);
     open_ = true;
     setMusicVolume(musicVolume_);
     setEffectsVolume(effectsVolume_);
@@ -55,8 +58,8 @@ bool SdlMixerBackend::openDevice() {
 
 void SdlMixerBackend::freeMusic() {
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mix_->HaltMusic();
+    mix_->FreeMusic(music_);
     music_ = nullptr;
     musicPath_.clear();
 }
@@ -64,13 +67,13 @@ void SdlMixerBackend::freeMusic() {
 bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
     if (path.empty()) {
         // A missing track still replaces the one playing.
-        if (open_) Mix_HaltMusic();
+        if (open_) mix_->HaltMusic();
         return false;
     }
     if (!openDevice()) return false;
     if (path != musicPath_) {
         freeMusic();
-        music_ = Mix_LoadMUS(path.c_str());
+        music_ = mix_->LoadMUS(path.c_str());
         if (!music_) {
             log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
             return false;
@@ -78,7 +81,7 @@ bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
         musicPath_ = path;
     }
     // SDL_mixer counts plays, and both 0 and 1 mean once; -1 repeats forever.
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    if (mix_->PlayMusic(music_, loop ? -1 : 1) != 0) {
         log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
         return false;
     }
@@ -87,26 +90,26 @@ bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
 
 void SdlMixerBackend::stopMusic(bool releaseData) {
     if (!open_) return;
-    Mix_HaltMusic();
+    mix_->HaltMusic();
     if (releaseData) freeMusic();
 }
 
 void SdlMixerBackend::pauseMusic() {
-    if (open_) Mix_PauseMusic();
+    if (open_) mix_->PauseMusic();
 }
 
 void SdlMixerBackend::resumeMusic() {
-    if (open_) Mix_ResumeMusic();
+    if (open_) mix_->ResumeMusic();
 }
 
 bool SdlMixerBackend::isMusicPlaying() const {
     // SDL_mixer still counts paused music as playing.
-    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return open_ && mix_->PlayingMusic() && !mix_->PausedMusic();
 }
 
 void SdlMixerBackend::setMusicVolume(float volume) {
     musicVolume_ = volume;
-    if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    if (open_) mix_->VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
@@ -117,7 +120,7 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
         unloadablePack_ = std::move(pack);
     }
     if (unloadable_.count(path)) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = mix_->LoadWAV(path.c_str());
     if (!chunk) {
         log("audio: cannot play effect %s (%s)", path.c_str(), Mix_GetError());
         unloadable_.insert(path);
@@ -131,7 +134,7 @@ unsigned SdlMixerBackend::playEffect(const std::string& path, bool loop) {
     if (path.empty() || !openDevice()) return 0;
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_->PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) {
         log("audio: cannot play effect %s (%s)", path.c_str(), Mix_GetError());
         return 0;
@@ -147,25 +150,25 @@ void SdlMixerBackend::stopEffect(unsigned id) {
     // A channel reused by a later effect carries that effect's id, so an old id stops nothing.
     for (size_t channel = 0; channel < channelEffect_.size(); ++channel) {
         if (channelEffect_[channel] != id) continue;
-        Mix_HaltChannel(static_cast<int>(channel));
+        mix_->HaltChannel(static_cast<int>(channel));
         channelEffect_[channel] = 0;
     }
 }
 
 void SdlMixerBackend::stopAllEffects() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) mix_->HaltChannel(-1);
     pausedChannels_.clear();
     std::fill(channelEffect_.begin(), channelEffect_.end(), 0);
 }
 
-int SdlMixerBackend::effectsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+int SdlMixerBackend::effectsPlaying() const { return open_ ? mix_->Playing(-1) : 0; }
 
 void SdlMixerBackend::pauseEffects() {
     if (!open_) return;
     // Only the channels sounding now: an effect started while these wait must play.
     for (int channel = 0; channel < kChannels; ++channel) {
-        if (Mix_Playing(channel) && !Mix_Paused(channel)) {
-            Mix_Pause(channel);
+        if (mix_->Playing(channel) && !mix_->Paused(channel)) {
+            mix_->Pause(channel);
             pausedChannels_.push_back(channel);
         }
     }
@@ -173,14 +176,14 @@ void SdlMixerBackend::pauseEffects() {
 
 void SdlMixerBackend::resumeEffects() {
     if (open_) {
-        for (int channel : pausedChannels_) Mix_Resume(channel);
+        for (int channel : pausedChannels_) mix_->Resume(channel);
     }
     pausedChannels_.clear();
 }
 
 void SdlMixerBackend::setEffectsVolume(float volume) {
     effectsVolume_ = volume;
-    if (open_) Mix_Volume(-1, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    if (open_) mix_->Volume(-1, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerBackend::update(float) {}
@@ -188,8 +191,8 @@ void SdlMixerBackend::update(float) {}
 void SdlMixerBackend::reset() {
     stopAllEffects();
     freeMusic();
-    if (open_) Mix_HaltMusic();
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    if (open_) mix_->HaltMusic();
+    for (auto& [path, chunk] : chunks_) mix_->FreeChunk(chunk);
     chunks_.clear();
     unloadable_.clear();
     setMusicVolume(1);

@@ -1,6 +1,7 @@
-// The desktop backend on SDL_mixer. The device opens on first use; when it cannot, one line
-// is logged and every sound stays silent. An effect file that cannot be loaded logs one line and
-// is not tried again until the content root or search list changes.
+// The desktop backend on SDL_mixer. The library is loaded and the device opened on first use;
+// when either cannot be, one line is logged and every sound stays silent. An effect file that
+// cannot be loaded logs one line and is not tried again until the content root or search list
+// changes.
 #pragma once
 
 #include <string>
@@ -15,19 +16,25 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct MixerLibrary;
+
 class SdlMixerBackend : public AudioBackend {
 public:
     /// Effects that can sound at the same time: twice the most that any room has sounding at once (11).
     static constexpr int kChannels = 22;
 
-    /// A backend that has not touched the device yet.
-    SdlMixerBackend();
+    /// The mixer library the desktop loads (the browser build links it in).
+    static constexpr const char* kLibraryFile = "libSDL2_mixer-2.0.so.0";
+
+    /// A backend that has neither loaded `libraryFile` nor touched the device yet.
+    explicit SdlMixerBackend(std::string libraryFile = kLibraryFile);
     /// Frees every loaded sound and closes the device.
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
 
-    /// Opens the device (44100 Hz stereo) unless done already; false when it cannot be opened.
+    /// Loads the library and opens the device (44100 Hz stereo) unless done already; false when
+    /// either cannot be done.
     bool openDevice();
 
     // AudioBackend
@@ -51,6 +58,8 @@ private:
     void freeMusic();
     Mix_Chunk* chunkFor(const std::string& path);
 
+    std::string libraryFile_;
+    const MixerLibrary* mix_ = nullptr;  // set once loaded; every call below goes through it
     bool tried_ = false;
     bool open_ = false;
     float musicVolume_ = 1;
