@@ -1,10 +1,10 @@
 // Cost of one engine frame with 1,500 live particles (six flower systems) and 150 Box2D sensor
-// bodies whose sprites follow them, stepped and drawn in software at 1024 × 768, against the
-// fastest plain SDL and Box2D code doing the same visible work: raw Box2D stepping the same
-// bodies, and one colour- and alpha-modulated SDL_RenderCopyF per particle and per ball. Frames
+// bodies with a physics sprite on each, stepped and drawn in software at 1024 × 768, against the
+// fastest plain SDL and Box2D code doing the same visible work: raw Box2D stepping an identical
+// world, and one colour- and alpha-modulated SDL_RenderCopyF per particle and per ball. Frames
 // are interleaved with the order alternating; after every block both must have drawn the same
 // pixels (else the bench fails). The physics step alone, without particles or drawing, is then
-// timed against raw Box2D on identical worlds, again in alternating order.
+// timed against raw Box2D, and raw Box2D against itself to show what the arrangement is worth.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <box2d/box2d.h>
@@ -26,8 +26,8 @@
 #include "engine/core/FileUtils.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/PhysicsSprite.h"
 #include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/render/SdlRenderer.h"
 
 using namespace engine;
@@ -45,6 +45,9 @@ constexpr float kBallRadiusMetres = kBallSize / 2.0f / kPointsPerMetre;
 constexpr int kWarmupFrames = 30;
 constexpr int kFrames = 600;
 constexpr int kBlock = 50;  // frames per ratio sample
+// A step alone is some 0.06 ms, and a world's step time wanders with its contacts: ten times the
+// frames keep each block's median steady.
+constexpr int kStepFrames = 10 * kFrames, kStepBlock = 10 * kBlock;
 // Same pixels: the share of pixels allowed to differ by more than kPixelThreshold in a channel.
 constexpr int kPixelThreshold = 16;
 constexpr double kMaxDifferingShare = 0.001;
@@ -82,84 +85,113 @@ Vec2 flowerCentre(int i) {
     return {kWidth * (i % 3 + 0.5f) / 3, kHeight * (i / 3 + 0.5f) / 2};
 }
 
-/// A world of kBodies dynamic sensor circles at the same start places every time.
-std::unique_ptr<b2World> makeWorld(std::vector<b2Body*>& bodies) {
-    auto world = std::make_unique<b2World>(b2Vec2(0, -10));
-    uint32_t seed = 777;
-    b2CircleShape circle;
-    circle.m_radius = kBallRadiusMetres;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 1;
-    fixture.isSensor = true;
-    for (int i = 0; i < kBodies; ++i) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(nextRandom(seed) * kWidth / kPointsPerMetre,
-                         nextRandom(seed) * kHeight / kPointsPerMetre);
-        b2Body* body = world->CreateBody(&def);
-        body->CreateFixture(&fixture);
-        bodies.push_back(body);
-    }
-    return world;
-}
-
-/// One physics step; bodies that fell below the screen start again from the top at rest, so
-/// that they stay on screen and keep costing drawing time.
-void stepWorld(b2World& world, const std::vector<b2Body*>& bodies) {
-    world.Step(kDt, kVelocityIterations, kPositionIterations);
-    for (b2Body* body : bodies) {
-        const b2Vec2 p = body->GetPosition();
-        if (p.y < -kBallRadiusMetres) {
-            body->SetTransform(b2Vec2(p.x, (kHeight + kBallSize / 2.0f) / kPointsPerMetre), 0);
-            body->SetLinearVelocity(b2Vec2(0, 0));
+/// kBodies dynamic sensor circles at the same start places every time it is made.
+class BallWorld {
+public:
+    BallWorld() : world_(b2Vec2(0, -10)) {
+        uint32_t seed = 777;
+        b2CircleShape circle;
+        circle.m_radius = kBallRadiusMetres;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1;
+        fixture.isSensor = true;
+        for (int i = 0; i < kBodies; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(nextRandom(seed) * kWidth / kPointsPerMetre,
+                             nextRandom(seed) * kHeight / kPointsPerMetre);
+            b2Body* body = world_.CreateBody(&def);
+            body->CreateFixture(&fixture);
+            bodies_.push_back(body);
         }
     }
-}
+    BallWorld(const BallWorld&) = delete;
+    BallWorld& operator=(const BallWorld&) = delete;
 
-/// Steps its own world every frame and puts one plain sprite on each body.
+    /// One physics step; balls that fell below the screen start again from the top at rest, so
+    /// that they stay on screen and keep costing drawing time.
+    void step() {
+        world_.Step(kDt, kVelocityIterations, kPositionIterations);
+        for (b2Body* body : bodies_) {
+            const b2Vec2 p = body->GetPosition();
+            if (p.y < -kBallRadiusMetres) {
+                body->SetTransform(b2Vec2(p.x, (kHeight + kBallSize / 2.0f) / kPointsPerMetre), 0);
+                body->SetLinearVelocity(b2Vec2(0, 0));
+            }
+        }
+    }
+    const std::vector<b2Body*>& bodies() const { return bodies_; }
+
+private:
+    b2World world_;
+    std::vector<b2Body*> bodies_;
+};
+
+/// Steps a world every frame, a physics sprite bound to each of its balls.
 class PhysicsLayer : public Node {
 public:
-    static Ptr<PhysicsLayer> create() { return Ptr<PhysicsLayer>(new PhysicsLayer); }
+    static Ptr<PhysicsLayer> create(BallWorld& world) { return Ptr<PhysicsLayer>(new PhysicsLayer(world)); }
 
     void onEnter() override {
         Node::onEnter();
         scheduleUpdate();
     }
-    void update(float dt) override {
-        stepWorld(*world_, bodies_);
-        for (size_t i = 0; i < bodies_.size(); ++i) {
-            const b2Vec2 p = bodies_[i]->GetPosition();
-            sprites_[i]->setPosition(p.x * kPointsPerMetre, p.y * kPointsPerMetre);
-        }
+    void update(float) override { world_->step(); }
+    /// Steps `world` from now on, the sprites bound to its balls.
+    void follow(BallWorld& world) {
+        world_ = &world;
+        for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->setBody(world.bodies()[i]);
     }
-    const std::vector<b2Body*>& bodies() const { return bodies_; }
+    const BallWorld& world() const { return *world_; }
 
 private:
-    PhysicsLayer() {
-        world_ = makeWorld(bodies_);
-        for (size_t i = 0; i < bodies_.size(); ++i) {
-            Ptr<Sprite> sprite = Sprite::create("ball.png");
+    explicit PhysicsLayer(BallWorld& world) {
+        for (int i = 0; i < kBodies; ++i) {
+            Ptr<PhysicsSprite> sprite = PhysicsSprite::create("ball.png");
+            sprite->setPTMRatio(kPointsPerMetre);
             addChild(sprite);
             sprites_.push_back(sprite);
         }
+        follow(world);
     }
 
-    std::unique_ptr<b2World> world_;
-    std::vector<b2Body*> bodies_;
-    std::vector<Sprite*> sprites_;  // owned as children
+    BallWorld* world_ = nullptr;
+    std::vector<PhysicsSprite*> sprites_;  // owned as children
 };
 
-/// Raw Box2D: the same bodies stepped the same way, nothing drawn.
-class RawPhysics {
+/// Two identical worlds, each stepped once a frame: the engine's layer steps one and raw Box2D
+/// the other. Where a world happens to lie in memory moves its step by a few per cent (stepped
+/// straight from this loop, the engine's world once took 1.05x the raw one's time), so the worlds
+/// trade sides every other frame and neither side keeps the luckier one.
+class TwinWorlds {
 public:
-    RawPhysics() { world_ = makeWorld(bodies_); }
-    void frame() { stepWorld(*world_, bodies_); }
-    const std::vector<b2Body*>& bodies() const { return bodies_; }
+    /// Binds `layer` to the engine's world.
+    void attach(PhysicsLayer& layer) {
+        layer_ = &layer;
+        layer.follow(engineWorld());
+    }
+    BallWorld& engineWorld() { return engineHasFirst_ ? first_ : second_; }
+    BallWorld& rawWorld() { return engineHasFirst_ ? second_ : first_; }
+    /// The raw side: one step of its world.
+    void rawFrame() { rawWorld().step(); }
+    void trade() {
+        engineHasFirst_ = !engineHasFirst_;
+        if (layer_) layer_->follow(engineWorld());
+    }
+    /// Both worlds have taken the same steps: every ball at the same place in each.
+    bool inStep() const {
+        for (size_t i = 0; i < first_.bodies().size(); ++i) {
+            const b2Vec2 a = first_.bodies()[i]->GetPosition(), b = second_.bodies()[i]->GetPosition();
+            if (a.x != b.x || a.y != b.y) return false;
+        }
+        return true;
+    }
 
 private:
-    std::unique_ptr<b2World> world_;
-    std::vector<b2Body*> bodies_;
+    BallWorld first_, second_;
+    bool engineHasFirst_ = true;
+    PhysicsLayer* layer_ = nullptr;
 };
 
 /// The plain SDL loop: the particles as they were at the start (turning around their flower),
@@ -179,8 +211,8 @@ public:
     };
 
     BareQuads(const std::string& dot, const std::string& ball, std::vector<Turning> particles,
-              const RawPhysics& physics)
-        : particles_(std::move(particles)), physics_(physics) {
+              TwinWorlds& worlds)
+        : particles_(std::move(particles)), worlds_(worlds) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         dot_ = load(dot, SDL_BLENDMODE_ADD);
@@ -204,7 +236,7 @@ public:
                              t.color});
         }
         balls_.clear();
-        for (const b2Body* body : physics_.bodies()) balls_.push_back(ballAt(body->GetPosition()));
+        for (const b2Body* body : worlds_.rawWorld().bodies()) balls_.push_back(ballAt(body->GetPosition()));
         draw(dots_, balls_);
     }
 
@@ -242,7 +274,7 @@ private:
     }
 
     std::vector<Turning> particles_;
-    const RawPhysics& physics_;
+    TwinWorlds& worlds_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* dot_ = nullptr;
@@ -299,16 +331,17 @@ int main() {
         scene->addChild(flower);
         flowers.push_back(flower);
     }
-    Ptr<PhysicsLayer> physics = PhysicsLayer::create();
+    TwinWorlds worlds;
+    Ptr<PhysicsLayer> physics = PhysicsLayer::create(worlds.engineWorld());
+    worlds.attach(*physics);
     scene->addChild(physics);
     director.runWithScene(scene);
-    RawPhysics raw;
 
     // Fill the flowers (250 at 62.5 a second), stepping the raw world along to stay in step.
     const int fillFrames = static_cast<int>(std::ceil(kParticlesPerFlower / 62.5f * 60)) + 2;
     for (int i = 0; i < fillFrames; ++i) {
         director.tick(kDt, false);
-        raw.frame();
+        worlds.rawFrame();
     }
     std::vector<BareQuads::Turning> snapshot;
     for (const ParticleSystem* flower : flowers) {
@@ -322,7 +355,7 @@ int main() {
                                 std::atan2(p.position.y, p.position.x), p.size, colourOf(p)});
         }
     }
-    BareQuads bare(dot, ball, std::move(snapshot), raw);
+    BareQuads bare(dot, ball, std::move(snapshot), worlds);
 
     using Clock = std::chrono::steady_clock;
     auto timeMs = [](auto&& fn) {
@@ -330,29 +363,39 @@ int main() {
         fn();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
+    // One frame of each side, after kWarmupFrames untimed. The worlds trade sides every other
+    // frame and the order turns every other frame, offset, so each side meets each world first
+    // and second alike. Whichever runs second finds caches and branch predictors warmed.
+    auto timeFrame = [&](int i, auto&& engineSide, auto&& rawSide, std::vector<double>& engineSideMs,
+                         std::vector<double>& rawSideMs) {
+        if (i % 2 == 1) worlds.trade();
+        double e = 0, r = 0;
+        if (i % 4 < 2) {
+            e = timeMs(engineSide);
+            r = timeMs(rawSide);
+        } else {
+            r = timeMs(rawSide);
+            e = timeMs(engineSide);
+        }
+        if (i < kWarmupFrames) return false;
+        engineSideMs.push_back(e);
+        rawSideMs.push_back(r);
+        return true;
+    };
     std::vector<double> engineMs, baselineMs;
     PixelDifference worst{0, 0, 0};
+    auto baselineFrame = [&] {
+        worlds.rawFrame();
+        bare.frame(kDt);
+    };
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
-        auto baselineFrame = [&] {
-            raw.frame();
-            bare.frame(kDt);
-        };
-        // Whichever runs second finds the caches and branch predictors warmed by the first.
-        double e = 0, b = 0;
-        if (i % 2 == 0) {
-            e = timeMs([&] { director.tick(kDt); });
-            b = timeMs(baselineFrame);
-        } else {
-            b = timeMs(baselineFrame);
-            e = timeMs([&] { director.tick(kDt); });
-        }
-        if (i < kWarmupFrames) continue;
-        engineMs.push_back(e);
-        baselineMs.push_back(b);
+        if (!timeFrame(
+                i, [&] { director.tick(kDt); }, baselineFrame, engineMs, baselineMs))
+            continue;
         if ((i - kWarmupFrames) % kBlock == kBlock - 1) {
             // Same pixels: the baseline draws the engine's particles and balls where the engine has them.
             std::vector<BareQuads::Quad> balls;
-            for (const b2Body* body : physics->bodies())
+            for (const b2Body* body : physics->world().bodies())
                 balls.push_back(BareQuads::ballAt(body->GetPosition()));
             bare.draw(dotsOf(flowers), balls);
             const PixelDifference d =
@@ -362,14 +405,7 @@ int main() {
     }
 
     // Both worlds must have done the same steps, and every particle must still be alive.
-    auto sameWorlds = [&] {
-        for (size_t i = 0; i < raw.bodies().size(); ++i) {
-            const b2Vec2 e = physics->bodies()[i]->GetPosition(), r = raw.bodies()[i]->GetPosition();
-            if (e.x != r.x || e.y != r.y) return false;
-        }
-        return true;
-    };
-    if (!sameWorlds()) {
+    if (!worlds.inStep()) {
         std::printf("services_bench: the engine's world and the raw world went apart\n");
         return 1;
     }
@@ -381,24 +417,18 @@ int main() {
         return 1;
     }
 
-    // The physics step alone: the flowers go, and a tick without drawing is the scheduler, the
-    // world's step and the sprites following their bodies. Raw Box2D steps an identical world.
+    // The physics step alone: the flowers go, and a tick without drawing is the scheduler and the
+    // world's step (the sprites read their bodies only when drawn). Raw Box2D steps the twin world.
     for (ParticleSystem* flower : flowers) flower->removeFromParent();
-    std::vector<double> stepMs, rawStepMs;
-    for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
-        double e = 0, r = 0;
-        if (i % 2 == 0) {
-            e = timeMs([&] { director.tick(kDt, false); });
-            r = timeMs([&] { raw.frame(); });
-        } else {
-            r = timeMs([&] { raw.frame(); });
-            e = timeMs([&] { director.tick(kDt, false); });
-        }
-        if (i < kWarmupFrames) continue;
-        stepMs.push_back(e);
-        rawStepMs.push_back(r);
-    }
-    if (!sameWorlds()) {
+    std::vector<double> stepMs, rawStepMs, sameStepMs, rawAgainMs;
+    for (int i = 0; i < kWarmupFrames + kStepFrames; ++i)
+        timeFrame(
+            i, [&] { director.tick(kDt, false); }, [&] { worlds.rawFrame(); }, stepMs, rawStepMs);
+    // The same timing with raw Box2D on both sides shows what the arrangement itself is worth.
+    for (int i = 0; i < kWarmupFrames + kStepFrames; ++i)
+        timeFrame(
+            i, [&] { worlds.engineWorld().step(); }, [&] { worlds.rawFrame(); }, sameStepMs, rawAgainMs);
+    if (!worlds.inStep()) {
         std::printf("services_bench: the engine's world and the raw world went apart while stepping alone\n");
         return 1;
     }
@@ -406,7 +436,8 @@ int main() {
     const Stats engine = summarise(engineMs), baseline = summarise(baselineMs);
     const Stats step = summarise(stepMs), rawStep = summarise(rawStepMs);
     const RatioSpread frameRatio = ratioSpread(engineMs, baselineMs, kBlock);
-    const RatioSpread stepRatio = ratioSpread(stepMs, rawStepMs, kBlock);
+    const RatioSpread stepRatio = ratioSpread(stepMs, rawStepMs, kStepBlock);
+    const RatioSpread sameRatio = ratioSpread(sameStepMs, rawAgainMs, kStepBlock);
     std::printf(
         "services_bench: %d particles + %d sensor bodies, %dx%d software, %d frames in blocks of %d, order "
         "alternating\n",
@@ -420,10 +451,14 @@ int main() {
                 frameRatio.low, frameRatio.high);
     std::printf("  pixels differing by more than %d: at most %.3f %% (largest difference %d)\n",
                 kPixelThreshold, worst.share * 100, worst.largest);
-    std::printf("  physics alone: engine tick median %.4f ms, raw Box2D step median %.4f ms\n", step.median,
-                rawStep.median);
+    std::printf(
+        "  physics alone, %d frames in blocks of %d: engine tick median %.4f ms, raw Box2D step median %.4f "
+        "ms\n",
+        kStepFrames, kStepBlock, step.median, rawStep.median);
     std::printf("  ratio engine / raw Box2D  %.3fx (blocks %.3fx to %.3fx; goal <= 1.05x)\n",
                 stepRatio.median, stepRatio.low, stepRatio.high);
+    std::printf("  raw Box2D on both sides, timed the same way: %.3fx (blocks %.3fx to %.3fx)\n",
+                sameRatio.median, sameRatio.low, sameRatio.high);
     const bool samePixels = worst.share <= kMaxDifferingShare;
     if (!samePixels) {
         std::printf("services_bench: the engine and the baseline drew different pictures (over %.3f %%)\n",
