@@ -3,7 +3,8 @@
 // frame time (step and drawing), p50 and p99 over 600 drawn frames at each room's busiest moment.
 // Frames are drawn by SDL's software renderer, or with --window by the renderer a window gets
 // (under Xvfb: Mesa's GL driver), without vsync. Creation is timed 10 times each way, cold and
-// warm alternating.
+// warm alternating. With --shots DIR, the first and the middle timed frame of every screen are
+// saved there as PNGs, to compare drawing before and after a change.
 #include <SDL.h>
 #include <stdlib.h>
 
@@ -270,10 +271,12 @@ std::pair<double, double> creationMs(const std::string& screen) {
 
 int main(int argc, char** argv) {
     bool window = false;
-    std::string content = PLAYROOM_BENCH_CONTENT;
+    std::string content = PLAYROOM_BENCH_CONTENT, shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             window = true;
+        } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
+            shots = argv[++i];
         } else {
             content = argv[i];
         }
@@ -327,6 +330,10 @@ int main(int argc, char** argv) {
                 const auto start = std::chrono::steady_clock::now();
                 director().tick(kDt, true);
                 frames.push_back(msSince(start));
+                if (!shots.empty() && (i == 0 || i == kFrames / m.visits / 2)) {
+                    renderer->saveScreenshot(shots + "/" + m.screen + "-" + std::to_string(visit) + "-" +
+                                             std::to_string(i) + ".png");
+                }
             }
         }
         if (reached.empty()) {
