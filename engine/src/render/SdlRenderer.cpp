@@ -10,6 +10,7 @@
 #include "LiveTextures.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/render/SoftwareCopy.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -143,6 +144,7 @@ SdlRenderer::~SdlRenderer() { closeDevice(); }
 
 void SdlRenderer::closeDevice() {
     invalidateAllTextures();
+    texels_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = nullptr;
@@ -216,6 +218,8 @@ void SdlRenderer::requestRedraw() { redraw_ = true; }
 void SdlRenderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, BlendMode blend) {
     const SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    const software_copy::Blend quadBlend =
+        blend == BlendMode::Additive ? software_copy::Blend::Additive : software_copy::Blend::Normal;
     SDL_Texture* handle = nullptr;
     if (texture) {
         handle = texture->handleFor(renderer_);
@@ -230,7 +234,7 @@ void SdlRenderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCou
             // Blending an opaque picture drawn opaque changes nothing but the cost.
             const bool opaque = mode == SDL_BLENDMODE_BLEND && texture->isOpaque() && vertices[0].a == 255;
             if (opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
-            copyPictureQuad(handle, vertices);
+            copyPictureQuad(*texture, handle, opaque ? software_copy::Blend::None : quadBlend, vertices);
             return;
         }
         if (mode == SDL_BLENDMODE_BLEND && fillUprightQuad(vertices)) return;
@@ -238,7 +242,8 @@ void SdlRenderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCou
     // In software a copy per particle beats two triangles each; an accelerated renderer draws the
     // batch faster at once.
     if (handle && software_ && isPlainQuadBatch(vertices, vertexCount, indices, indexCount)) {
-        for (int q = 0; q < vertexCount / 4; ++q) copyPictureQuad(handle, vertices + q * 4);
+        for (int q = 0; q < vertexCount / 4; ++q)
+            copyPictureQuad(*texture, handle, quadBlend, vertices + q * 4);
         return;
     }
     // SDL's software renderer fills an upright untextured rectangle with normal blending
@@ -276,7 +281,8 @@ bool SdlRenderer::fillUprightQuad(const Vertex* v) {
     return true;
 }
 
-void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
+void SdlRenderer::copyPictureQuad(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
+                                  const Vertex* v) {
     // A texture copy maps every texel exactly; SDL's software triangle filler misplaces the
     // texture over large triangles.
     int textureWidth = 0, textureHeight = 0;
@@ -299,6 +305,8 @@ void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
                        static_cast<int>(std::lround(std::abs(u1 - u0) * textureWidth)),
                        static_cast<int>(std::lround(std::abs(vBottom - vTop) * textureHeight))};
     const double angle = std::atan2(a.y, a.x) * 180.0 / M_PI;
+    if (angle == 0 && flip == SDL_FLIP_NONE && copyIntoSurface(texture, handle, blend, src, dst, v[0]))
+        return;
     SDL_SetTextureColorMod(handle, v[0].r, v[0].g, v[0].b);
     SDL_SetTextureAlphaMod(handle, v[0].a);
     if (angle == 0 && flip == SDL_FLIP_NONE) {
@@ -310,11 +318,71 @@ void SdlRenderer::copyPictureQuad(SDL_Texture* handle, const Vertex* v) {
     SDL_SetTextureAlphaMod(handle, 255);
 }
 
+bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
+                                  const SDL_Rect& src, const SDL_FRect& dst, const Vertex& colour) {
+    using namespace software_copy;
+    if (!surface_) return false;
+    const Tint tint{colour.r, colour.g, colour.b, colour.a};
+    // Where SDL's software renderer puts it: every side truncated to a whole pixel.
+    const SDL_Rect target{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                          static_cast<int>(dst.h)};
+    SDL_ScaleMode scaling = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(handle, &scaling);
+    if (!sameAsSdl(src, target, surface_, tint, blend, scaling == SDL_ScaleModeNearest)) return false;
+    const Texels* texels = texelsOf(texture, handle);
+    // SDL clips a source reaching past the picture, and scales what is left.
+    if (!texels || src.x < 0 || src.y < 0 || src.x + src.w > texels->w || src.y + src.h > texels->h) return false;
+    SDL_RenderFlush(renderer_);  // what SDL still holds goes below
+    software_copy::copy(*texels, src, surface_, target, tint, blend, columns_);
+    return true;
+}
+
+const software_copy::Texels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Texture* handle) {
+    auto [entry, fresh] = texels_.try_emplace(texture.serial());
+    entry->second.lastFrame = frames_;
+    if (!fresh) return entry->second.texels.pixels.empty() ? nullptr : &entry->second.texels;
+    // The device keeps the picture's only copy: drawn unblended into a target of its own and read.
+    software_copy::Texels& texels = entry->second.texels;
+    int w = 0, h = 0;
+    SDL_QueryTexture(handle, nullptr, nullptr, &w, &h);
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy || SDL_SetRenderTarget(renderer_, copy) != 0) {
+        if (copy) SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(handle, &mode);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    SDL_RenderCopy(renderer_, handle, nullptr, nullptr);
+    texels.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const bool read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, texels.pixels.data(), w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(copy);
+    SDL_SetTextureBlendMode(handle, mode);
+    if (!read) {
+        texels.pixels.clear();
+        return nullptr;
+    }
+    texels.w = w;
+    texels.h = h;
+    return &texels;
+}
+
+void SdlRenderer::forgetUnusedTexels() {
+    // A picture not drawn for a few seconds gives its copy back; it is read again when it returns.
+    const long oldest = frames_ - 300;
+    std::erase_if(texels_, [oldest](const auto& entry) { return entry.second.lastFrame < oldest; });
+}
+
 void SdlRenderer::endFrame() {
     if (!renderer_) return;
     inFrame_ = false;
     if (surface_) {
         SDL_RenderFlush(renderer_);
+        if (++frames_ % 60 == 0) forgetUnusedTexels();
         return;
     }
     // The window keeps showing its picture: the same frame again costs neither drawing nor presenting.

@@ -3,13 +3,18 @@
 // benchmarks; no video subsystem needed).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/RecordedFrame.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareCopy.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
@@ -66,7 +71,15 @@ private:
               BlendMode blend);
     void clearTarget();
     /// Draws a plain picture quad as one texture copy (exact for any scale, flip or turn).
-    void copyPictureQuad(SDL_Texture* handle, const Vertex* vertices);
+    void copyPictureQuad(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
+                         const Vertex* vertices);
+    /// Draws an upright copy straight into the offscreen surface where that gives SDL's pixels;
+    /// false when SDL is to draw it.
+    bool copyIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
+                         const SDL_Rect& src, const SDL_FRect& dst, const Vertex& colour);
+    /// The picture's texels as the device holds them (read once, then kept while it is drawn).
+    const software_copy::Texels* texelsOf(Texture2D& texture, SDL_Texture* handle);
+    void forgetUnusedTexels();
     /// Fills an untextured quad whose sides follow the pixel axes; false for any other quad.
     bool fillUprightQuad(const Vertex* vertices);
     SdlRenderer() = default;
@@ -87,6 +100,14 @@ private:
     RecordedFrame frame_, shown_;  // window only: the frame being drawn and the one on screen
     bool redraw_ = true;
     int presented_ = 0;
+    // Offscreen only: texels of pictures drawn straight into the surface, by texture serial.
+    struct KeptTexels {
+        software_copy::Texels texels;  // empty when they could not be read
+        long lastFrame = 0;
+    };
+    std::unordered_map<uint64_t, KeptTexels> texels_;
+    long frames_ = 0;
+    std::vector<int> columns_;  // the texel column of each target column of a copy
 };
 
 }  // namespace engine

@@ -1,0 +1,44 @@
+// Upright picture copies straight into an RGBA32 surface, for the software renderer: the pixels
+// SDL's own scaled, modulated and blended copy gives (nearest texel, its integer arithmetic), at a
+// fraction of its cost.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Rect;
+struct SDL_Surface;
+
+namespace engine::software_copy {
+
+enum class Blend { None, Normal, Additive };
+
+/// A picture's texels in RGBA32 byte order, w × h, rows packed.
+struct Texels {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+};
+
+struct Tint {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool modulates() const { return (r & g & b & a) != 255; }
+};
+
+/// True when SDL's software renderer draws such a copy with the per-pixel arithmetic that copy()
+/// repeats, so that both give the same pixels: a tinted or added copy, or a scaled one that lies
+/// inside the target or is not blended; a scaled one only from a texture scaled to the nearest
+/// texel (`nearest`). SDL rounds a plain blended copy its own way.
+bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint, Blend blend,
+               bool nearest);
+
+/// Copies the `src` part of `texels` onto `dst` of `target` (RGBA32), scaled to fit, tinted and
+/// blended as SDL does; what falls outside the target is left out. `scratch` keeps the
+/// per-column texel indices between calls.
+void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+          Blend blend, std::vector<int>& scratch);
+
+/// The same without vector instructions (what copy does where there are none).
+void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+               Blend blend, std::vector<int>& scratch);
+
+}  // namespace engine::software_copy

@@ -1,0 +1,196 @@
+#include "engine/render/SoftwareCopy.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::software_copy {
+
+namespace {
+
+/// x / 255 rounded down, exact for every x up to 255 × 255.
+constexpr uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+/// One texel onto one pixel (both RGBA bytes), with SDL's arithmetic: tint, then (when blending)
+/// the colour times its alpha, then the blend.
+inline void copyTexel(const uint8_t* s, uint8_t* d, Tint tint, Blend blend) {
+    uint32_t r = div255(s[0] * uint32_t{tint.r}), g = div255(s[1] * uint32_t{tint.g}),
+             b = div255(s[2] * uint32_t{tint.b});
+    const uint32_t a = div255(s[3] * uint32_t{tint.a});
+    if (blend == Blend::None) {
+        d[0] = static_cast<uint8_t>(r), d[1] = static_cast<uint8_t>(g), d[2] = static_cast<uint8_t>(b);
+        d[3] = static_cast<uint8_t>(a);
+        return;
+    }
+    if (a == 0) return;  // adds nothing in either blend
+    r = div255(r * a), g = div255(g * a), b = div255(b * a);
+    if (blend == Blend::Additive) {
+        d[0] = static_cast<uint8_t>(std::min(255u, r + d[0]));
+        d[1] = static_cast<uint8_t>(std::min(255u, g + d[1]));
+        d[2] = static_cast<uint8_t>(std::min(255u, b + d[2]));
+        return;
+    }
+    const uint32_t keep = 255 - a;
+    d[0] = static_cast<uint8_t>(r + div255(keep * d[0]));
+    d[1] = static_cast<uint8_t>(g + div255(keep * d[1]));
+    d[2] = static_cast<uint8_t>(b + div255(keep * d[2]));
+    d[3] = static_cast<uint8_t>(a + div255(keep * d[3]));
+}
+
+/// The part of a copy that lands on the target, and where each of its pixels samples the picture:
+/// SDL's nearest texel, the middle of each target pixel stepped in 16.16 fixed point.
+struct Mapping {
+    int left = 0, right = 0, top = 0, bottom = 0;  // target pixels, right and bottom exclusive
+    uint64_t stepX = 0, stepY = 0;
+
+    Mapping(const SDL_Rect& src, const SDL_Surface* target, const SDL_Rect& dst)
+        : left(std::max(dst.x, 0)),
+          right(std::min(dst.x + dst.w, target->w)),
+          top(std::max(dst.y, 0)),
+          bottom(std::min(dst.y + dst.h, target->h)) {
+        if (dst.w > 0 && dst.h > 0) {
+            stepX = (uint64_t{static_cast<uint32_t>(src.w)} << 16) / static_cast<uint32_t>(dst.w);
+            stepY = (uint64_t{static_cast<uint32_t>(src.h)} << 16) / static_cast<uint32_t>(dst.h);
+        }
+    }
+    bool empty() const { return left >= right || top >= bottom; }
+    static int texel(uint64_t step, int from) {
+        return static_cast<int>((step / 2 + step * static_cast<uint64_t>(from)) >> 16);
+    }
+};
+
+/// Fills `columns` with the picture column each visible target column samples.
+void sampleColumns(const Mapping& m, const SDL_Rect& src, const SDL_Rect& dst, std::vector<int>& columns) {
+    columns.resize(static_cast<size_t>(m.right - m.left));
+    for (int x = m.left; x < m.right; ++x)
+        columns[static_cast<size_t>(x - m.left)] = src.x + Mapping::texel(m.stepX, x - dst.x);
+}
+
+bool usable(const Texels& texels, const SDL_Rect& src, const SDL_Surface* target) {
+    return target && target->format && target->format->format == SDL_PIXELFORMAT_RGBA32 && src.w > 0 &&
+           src.h > 0 && src.x >= 0 && src.y >= 0 && src.x + src.w <= texels.w && src.y + src.h <= texels.h &&
+           texels.pixels.size() == static_cast<size_t>(texels.w) * static_cast<size_t>(texels.h);
+}
+
+/// Calls `row(texelRow, targetRow, count)` for every visible row of the copy.
+template <class Row>
+void forEachRow(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst,
+                std::vector<int>& columns, Row row) {
+    if (!usable(texels, src, target)) return;
+    const Mapping m(src, target, dst);
+    if (m.empty()) return;
+    sampleColumns(m, src, dst, columns);
+    for (int y = m.top; y < m.bottom; ++y) {
+        const int texelY = src.y + Mapping::texel(m.stepY, y - dst.y);
+        row(texels.pixels.data() + static_cast<size_t>(texelY) * static_cast<size_t>(texels.w),
+            static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch + m.left * 4,
+            m.right - m.left);
+    }
+}
+
+#if defined(__SSE2__)
+/// x / 255 rounded down in each 16-bit lane, exact up to 255 × 255.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+/// Two texels onto two pixels, each channel a 16-bit lane: copyTexel's arithmetic, side by side.
+template <Blend kBlend, bool kTinted>
+inline __m128i copyTwo(__m128i s, __m128i d, __m128i tint) {
+    if (kTinted) s = div255(_mm_mullo_epi16(s, tint));
+    if (kBlend == Blend::None) return s;
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    // The colour lanes take the alpha; the alpha lane keeps its own value (times 255 / 255).
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    s = div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), alphaLanes)));
+    if (kBlend == Blend::Additive) return s;
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(s, div255(_mm_mullo_epi16(keep, d)));
+}
+
+template <Blend kBlend, bool kTinted>
+void copyRows(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+              std::vector<int>& columns) {
+    const __m128i tint16 = _mm_set_epi16(tint.a, tint.b, tint.g, tint.r, tint.a, tint.b, tint.g, tint.r);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    forEachRow(texels, src, target, dst, columns, [&](const uint32_t* texelRow, uint8_t* out, int count) {
+        const int* column = columns.data();
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const __m128i s = _mm_set_epi32(
+                static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
+                static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+            // Four clear texels leave the pixels as they are when blending.
+            if (kBlend != Blend::None &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xFFFF)
+                continue;
+            auto* at = reinterpret_cast<__m128i*>(out + i * 4);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i low =
+                copyTwo<kBlend, kTinted>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), tint16);
+            const __m128i high =
+                copyTwo<kBlend, kTinted>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), tint16);
+            __m128i result = _mm_packus_epi16(low, high);
+            if (kBlend == Blend::Additive) result = _mm_adds_epu8(_mm_andnot_si128(alphaBytes, result), d);
+            _mm_storeu_si128(at, result);
+        }
+        for (; i < count; ++i) {
+            copyTexel(reinterpret_cast<const uint8_t*>(texelRow + column[i]), out + i * 4, tint, kBlend);
+        }
+    });
+}
+
+template <Blend kBlend>
+void copyRows(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+              std::vector<int>& columns) {
+    if (tint.modulates()) {
+        copyRows<kBlend, true>(texels, src, target, dst, tint, columns);
+    } else {
+        copyRows<kBlend, false>(texels, src, target, dst, tint, columns);
+    }
+}
+#endif
+
+}  // namespace
+
+bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint, Blend blend,
+               bool nearest) {
+    const bool scaled = src.w != dst.w || src.h != dst.h;
+    if (scaled && !nearest) return false;
+    if (tint.modulates() || blend == Blend::Additive) return true;
+    if (!scaled) return false;
+    const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= target->w && dst.y + dst.h <= target->h;
+    return inside || blend == Blend::None;
+}
+
+void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+               Blend blend, std::vector<int>& scratch) {
+    forEachRow(texels, src, target, dst, scratch, [&](const uint32_t* texelRow, uint8_t* out, int count) {
+        for (int i = 0; i < count; ++i)
+            copyTexel(reinterpret_cast<const uint8_t*>(texelRow + scratch[static_cast<size_t>(i)]),
+                      out + i * 4, tint, blend);
+    });
+}
+
+void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+          Blend blend, std::vector<int>& scratch) {
+#if defined(__SSE2__)
+    switch (blend) {
+        case Blend::None:
+            return copyRows<Blend::None>(texels, src, target, dst, tint, scratch);
+        case Blend::Normal:
+            return copyRows<Blend::Normal>(texels, src, target, dst, tint, scratch);
+        case Blend::Additive:
+            return copyRows<Blend::Additive>(texels, src, target, dst, tint, scratch);
+    }
+#else
+    copyPlain(texels, src, target, dst, tint, blend, scratch);
+#endif
+}
+
+}  // namespace engine::software_copy

@@ -1,0 +1,160 @@
+// The engine's own upright copy into a software frame against SDL's software renderer drawing
+// the same copy: where sameAsSdl says so, every byte must match.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/render/SoftwareCopy.h"
+
+using namespace engine::software_copy;
+
+namespace {
+
+struct Case {
+    const char* what;
+    SDL_Rect src, dst;
+    Tint tint;
+    Blend blend;
+};
+
+constexpr Tint kPlain{255, 255, 255, 255};
+constexpr Tint kTinted{200, 100, 255, 128};
+constexpr Tint kFaded{255, 255, 255, 90};
+constexpr Tint kColoured{230, 240, 250, 255};
+
+// A 37 × 29 picture (odd sizes, so that no step divides evenly) onto a 200 × 150 frame.
+const Case kCases[] = {
+    {"same size, tinted", {0, 0, 37, 29}, {10, 10, 37, 29}, kTinted, Blend::Normal},
+    {"same size, faded", {0, 0, 37, 29}, {10, 10, 37, 29}, kFaded, Blend::Normal},
+    {"same size, coloured", {0, 0, 37, 29}, {10, 10, 37, 29}, kColoured, Blend::Normal},
+    {"shrunk", {0, 0, 37, 29}, {10, 10, 20, 15}, kPlain, Blend::Normal},
+    {"shrunk, tinted", {0, 0, 37, 29}, {10, 10, 20, 15}, kTinted, Blend::Normal},
+    {"grown, tinted", {0, 0, 37, 29}, {10, 10, 80, 45}, kTinted, Blend::Normal},
+    {"grown", {0, 0, 37, 29}, {10, 10, 80, 45}, kPlain, Blend::Normal},
+    {"part of the picture, stretched unevenly", {3, 2, 30, 20}, {11, 9, 17, 33}, kTinted, Blend::Normal},
+    {"over the top left corner, scaled", {0, 0, 37, 29}, {-7, -5, 30, 25}, kTinted, Blend::Normal},
+    {"over the bottom right corner, scaled", {0, 0, 37, 29}, {180, 140, 30, 25}, kFaded, Blend::Normal},
+    {"over the corner, same size, tinted", {0, 0, 37, 29}, {-7, -5, 37, 29}, kTinted, Blend::Normal},
+    {"a 2 x 2 picture as a 45 px flake", {5, 5, 2, 2}, {20, 20, 45, 45}, kTinted, Blend::Normal},
+    {"added, shrunk, tinted", {0, 0, 37, 29}, {10, 10, 20, 15}, kTinted, Blend::Additive},
+    {"added, same size", {0, 0, 37, 29}, {10, 10, 37, 29}, kPlain, Blend::Additive},
+    {"added, shrunk", {0, 0, 37, 29}, {10, 10, 20, 15}, kPlain, Blend::Additive},
+    {"added over the corner, scaled", {0, 0, 37, 29}, {-7, -5, 30, 25}, kPlain, Blend::Additive},
+    {"unblended, shrunk, tinted", {0, 0, 37, 29}, {10, 10, 20, 15}, kTinted, Blend::None},
+    {"unblended, same size, tinted", {0, 0, 37, 29}, {10, 10, 37, 29}, kTinted, Blend::None},
+    {"unblended, shrunk", {0, 0, 37, 29}, {10, 10, 20, 15}, kPlain, Blend::None},
+    {"unblended over the corner, scaled", {0, 0, 37, 29}, {-7, -5, 30, 25}, kPlain, Blend::None},
+    {"wholly off the frame", {0, 0, 37, 29}, {-60, 10, 40, 30}, kTinted, Blend::Normal},
+};
+
+SDL_BlendMode sdlMode(Blend blend) {
+    switch (blend) {
+        case Blend::None:
+            return SDL_BLENDMODE_NONE;
+        case Blend::Additive:
+            return SDL_BLENDMODE_ADD;
+        case Blend::Normal:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+class SoftwareCopyTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        std::mt19937 random(3);
+        picture_ = SDL_CreateRGBSurfaceWithFormat(0, 37, 29, 32, SDL_PIXELFORMAT_RGBA32);
+        auto* bytes = static_cast<uint8_t*>(picture_->pixels);
+        for (int i = 0; i < picture_->pitch * picture_->h; ++i) bytes[i] = static_cast<uint8_t>(random());
+        // Clear and solid texels as well as everything between.
+        for (int i = 0; i < picture_->w * picture_->h; i += 3) bytes[i * 4 + 3] = i % 2 ? 0 : 255;
+        texels_.w = picture_->w;
+        texels_.h = picture_->h;
+        const auto* first = static_cast<const uint32_t*>(picture_->pixels);
+        texels_.pixels.assign(first, first + texels_.w * texels_.h);
+
+        background_.resize(200 * 150 * 4);
+        for (uint8_t& b : background_) b = static_cast<uint8_t>(random());
+        sdlFrame_ = frame();
+        ownFrame_ = frame();
+        renderer_ = SDL_CreateSoftwareRenderer(sdlFrame_);
+        texture_ = SDL_CreateTextureFromSurface(renderer_, picture_);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // whatever a window asked for before
+    }
+    void TearDown() override {
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        for (SDL_Surface* s : {picture_, sdlFrame_, ownFrame_}) SDL_FreeSurface(s);
+    }
+    SDL_Surface* frame() {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGBA32);
+        std::memcpy(s->pixels, background_.data(), background_.size());
+        return s;
+    }
+    void drawWithSdl(const Case& c) {
+        SDL_SetTextureBlendMode(texture_, sdlMode(c.blend));
+        SDL_SetTextureColorMod(texture_, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(texture_, c.tint.a);
+        const SDL_FRect dst{static_cast<float>(c.dst.x), static_cast<float>(c.dst.y),
+                            static_cast<float>(c.dst.w), static_cast<float>(c.dst.h)};
+        SDL_RenderCopyF(renderer_, texture_, &c.src, &dst);
+        SDL_RenderFlush(renderer_);
+    }
+    /// How many bytes of the two frames differ.
+    long differingBytes() const {
+        const auto* a = static_cast<const uint8_t*>(sdlFrame_->pixels);
+        const auto* b = static_cast<const uint8_t*>(ownFrame_->pixels);
+        long n = 0;
+        for (size_t i = 0; i < background_.size(); ++i) n += a[i] != b[i];
+        return n;
+    }
+
+    SDL_Surface* picture_ = nullptr;
+    Texels texels_;
+    std::vector<uint8_t> background_;
+    SDL_Surface* sdlFrame_ = nullptr;
+    SDL_Surface* ownFrame_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<int> columns_;
+};
+
+TEST_P(SoftwareCopyTest, GivesSdlsPixels) {
+    const Case& c = GetParam();
+    ASSERT_TRUE(sameAsSdl(c.src, c.dst, ownFrame_, c.tint, c.blend, true));
+    drawWithSdl(c);
+    copy(texels_, c.src, ownFrame_, c.dst, c.tint, c.blend, columns_);
+    EXPECT_EQ(differingBytes(), 0);
+    std::memcpy(ownFrame_->pixels, background_.data(), background_.size());
+    copyPlain(texels_, c.src, ownFrame_, c.dst, c.tint, c.blend, columns_);
+    EXPECT_EQ(differingBytes(), 0) << "without vector instructions";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, SoftwareCopyTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             }
+                             return name;
+                         });
+
+TEST(SoftwareCopyChoice, CopiesSdlDrawsItsOwnWayAreLeftToIt) {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGBA32);
+    const SDL_Rect src{0, 0, 37, 29};
+    // Plain blended copies round their own way; a plain opaque one is a row copy already.
+    EXPECT_FALSE(sameAsSdl(src, {10, 10, 37, 29}, frame, kPlain, Blend::Normal, true));
+    EXPECT_FALSE(sameAsSdl(src, {-7, -5, 30, 25}, frame, kPlain, Blend::Normal, true));
+    EXPECT_FALSE(sameAsSdl(src, {10, 10, 37, 29}, frame, kPlain, Blend::None, true));
+    // A smooth texture is scaled smoothly.
+    EXPECT_FALSE(sameAsSdl(src, {10, 10, 20, 15}, frame, kTinted, Blend::Normal, false));
+    EXPECT_TRUE(sameAsSdl(src, {10, 10, 37, 29}, frame, kTinted, Blend::Normal, false));
+    SDL_FreeSurface(frame);
+}
+
+}  // namespace
