@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "PngBytes.h"
 #include "engine/core/LiveCount.h"
 #include "engine/core/Log.h"
 #include "engine/nodes/Label.h"
@@ -74,31 +75,7 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string bigEndian(uint32_t value, int bytes) {
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-    return out;
-}
-
-uint32_t crc32(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-/// A PNG of signature, header chunk and end chunk only, whose header states w × h RGBA pixels.
-std::string pngStating(uint32_t w, uint32_t h) {
-    auto chunk = [](const std::string& type, const std::string& data) {
-        return bigEndian(static_cast<uint32_t>(data.size()), 4) + type + data +
-               bigEndian(crc32(type + data), 4);
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", bigEndian(w, 4) + bigEndian(h, 4) + "\x08\x06" + std::string(3, '\0')) +
-           chunk("IEND", "");
-}
+using png_bytes::bigEndian;
 
 /// A JPEG of start marker, a JFIF segment, fill bytes and a baseline frame header stating w × h.
 std::string jpegStating(uint16_t w, uint16_t h) {
@@ -215,6 +192,18 @@ TEST_F(RenderTest, UnusablePictureGivesEmptySpriteOneLogLineAndOneReport) {
         {"garbage.png", [](const fs::path& p) { writeBytes(p, "this is not a picture at all"); }},
         {"empty.png", [](const fs::path& p) { writeBytes(p, ""); }},
         {"truncated.png", [](const fs::path& p) { writeBytes(p, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)); }},
+        {"cut.png",
+         [](const fs::path& p) {
+             writePicture(p, 40, 40, [](int x, int y) { return Rgba{x * 6, y * 6, 0, 255}; });
+             fs::resize_file(p, fs::file_size(p) / 2);
+         }},
+        {"scrambled.png",
+         [](const fs::path& p) {
+             writePicture(p, 40, 40, [](int x, int y) { return Rgba{x * 6, y * 6, 0, 255}; });
+             std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(static_cast<std::streamoff>(fs::file_size(p) / 2));
+             file.write("\x5a\xa5\x5a\xa5", 4);
+         }},
     };
     SdlRenderer& out = useOffscreen(64, 48);
     for (const Case& c : cases) {
@@ -246,7 +235,7 @@ TEST_F(RenderTest, PictureOverTheTextureLimitIsRefusedFromItsHeaderAsAMissingOne
         std::function<void(const fs::path&)> make;
     };
     const Case cases[] = {
-        {"huge.png", [](const fs::path& p) { writeBytes(p, pngStating(60000, 60000)); }},
+        {"huge.png", [](const fs::path& p) { writeBytes(p, png_bytes::stating(60000, 60000)); }},
         {"huge.jpg", [](const fs::path& p) { writeBytes(p, jpegStating(60000, 60000)); }},
         {"wide.png", [](const fs::path& p) { writeSolid(p, kDefaultMaxTextureSide + 1, 1, kRed); }},
         {"tall.png", [](const fs::path& p) { writeSolid(p, 1, kDefaultMaxTextureSide + 1, kRed); }},
@@ -351,7 +340,7 @@ TEST_F(RenderTest, PicturesLoadedWhileAScreenIsBuiltMatchThoseLoadedAlone) {
 
 TEST_F(RenderTest, PictureThatDoesNotDecodeWhileAScreenIsBuiltIsOneLineAndOneReportByTheEnd) {
     SdlRenderer& out = useOffscreen(64, 48);
-    writeBytes(dir / "broken.png", pngStating(40, 40));  // a sound header, no pixels
+    writeBytes(dir / "broken.png", png_bytes::stating(40, 40));  // a sound header, no pixels
     TextureCache& cache = Director::instance().textureCache();
     cache.beginParallelLoads();
     Ptr<Sprite> sprite = addSprite("broken.png", {512, 384});

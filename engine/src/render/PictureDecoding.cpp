@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "PngDecoder.h"
 
 namespace engine {
 
@@ -71,6 +75,15 @@ Workers& workers() {
     return *pool;
 }
 
+/// The bytes of the file at `path`; none when it cannot be read.
+std::vector<uint8_t> wholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+    return bytes;
+}
+
 }  // namespace
 
 bool everyPixelOpaque(SDL_Surface* pixels) {
@@ -93,22 +106,32 @@ bool everyPixelOpaque(SDL_Surface* pixels) {
     return opaque;
 }
 
+DecodedPicture decodePicture(const std::string& path) {
+    DecodedPicture decoded;
+    const std::vector<uint8_t> file = wholeFile(path);
+    const FastPng fast = decodeFastPng(file.data(), file.size());
+    if (fast.pixels) {
+        decoded.pixels = fast.pixels;
+        decoded.opaque = fast.opaque;
+        return decoded;
+    }
+    decoded.pixels = IMG_Load(path.c_str());
+    if (decoded.pixels) {
+        decoded.opaque = everyPixelOpaque(decoded.pixels);
+    } else {
+        decoded.error = IMG_GetError();  // the error text is per thread
+    }
+    return decoded;
+}
+
 bool decodesInParallel() {
     static const bool parallel = usableCores() > 1;
     return parallel;
 }
 
 std::unique_ptr<PendingDecode> decodeOnWorker(const std::string& path) {
-    auto task = std::make_shared<std::packaged_task<DecodedPicture()>>([path] {
-        DecodedPicture decoded;
-        decoded.pixels = IMG_Load(path.c_str());
-        if (decoded.pixels) {
-            decoded.opaque = everyPixelOpaque(decoded.pixels);
-        } else {
-            decoded.error = IMG_GetError();  // the error text is per thread
-        }
-        return decoded;
-    });
+    auto task =
+        std::make_shared<std::packaged_task<DecodedPicture()>>([path] { return decodePicture(path); });
     auto pending = std::make_unique<PendingDecode>();
     pending->result = task->get_future();
     workers().post([task] { (*task)(); });

@@ -1,5 +1,6 @@
-// Decoding pictures off the main thread: worker threads that run the PNG and JPEG decoders
-// while the main thread goes on building a screen. Device textures are never touched there.
+// Decoding pictures, and decoding them off the main thread: worker threads that run the PNG and
+// JPEG decoders while the main thread goes on building a screen. Device textures are never
+// touched there.
 #pragma once
 
 #include <future>
@@ -22,6 +23,10 @@ struct PendingDecode {
 
 /// True when no pixel of `pixels` lets anything behind it show through.
 bool everyPixelOpaque(SDL_Surface* pixels);
+
+/// Decodes the picture file at `path`: the content pack's PNG kinds by the fast decoder, any
+/// other file by SDL_image.
+DecodedPicture decodePicture(const std::string& path);
 
 /// True when the process may use more than one core, so that decoding beside the main thread gains.
 bool decodesInParallel();

@@ -40,15 +40,20 @@ Texture2D::Texture2D() {
 }
 
 Ptr<Texture2D> Texture2D::create(SDL_Surface* pixels, PixelSource source, float contentScale) {
+    if (!pixels && source) pixels = source();
+    const bool opaque = pixels && everyPixelOpaque(pixels);
+    return create(pixels, opaque, std::move(source), contentScale);
+}
+
+Ptr<Texture2D> Texture2D::create(SDL_Surface* pixels, bool opaque, PixelSource source, float contentScale) {
     Ptr<Texture2D> texture(new Texture2D);
     registry().insert(texture.get());
     texture->source_ = std::move(source);
-    if (!pixels && texture->source_) pixels = texture->source_();
     texture->pending_ = pixels;
+    texture->opaque_ = opaque;
     if (pixels) {
         texture->pixelWidth_ = pixels->w;
         texture->pixelHeight_ = pixels->h;
-        texture->opaque_ = everyPixelOpaque(pixels);
     }
     const float scale = contentScale > 0 ? contentScale : 1.0f;
     texture->contentSize_ = {texture->pixelWidth_ / scale, texture->pixelHeight_ / scale};

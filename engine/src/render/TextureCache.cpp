@@ -1,7 +1,6 @@
 #include "engine/render/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -115,7 +114,7 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
 
-    auto source = [path] { return IMG_Load(path.c_str()); };
+    auto source = [path] { return decodePicture(path).pixels; };
     const float contentScale = Director::instance().getContentScaleFactor();
     if (stated && parallelLoads_ > 0 && decodesInParallel()) {
         Ptr<Texture2D> texture =
@@ -126,14 +125,14 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
         return texture;
     }
 
-    SDL_Surface* pixels = IMG_Load(path.c_str());
-    if (!pixels) {
-        log("cannot load picture: %s (%s)", file.c_str(), IMG_GetError());
+    DecodedPicture decoded = decodePicture(path);
+    if (!decoded.pixels) {
+        log("cannot load picture: %s (%s)", file.c_str(), decoded.error.c_str());
         files.reportMissing(file);
         failed_[path] = true;
         return nullptr;
     }
-    Ptr<Texture2D> texture = Texture2D::create(pixels, source, contentScale);
+    Ptr<Texture2D> texture = Texture2D::create(decoded.pixels, decoded.opaque, source, contentScale);
     byPath_[path] = texture;
     return texture;
 }

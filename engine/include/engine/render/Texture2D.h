@@ -26,6 +26,8 @@ public:
 
     /// Takes ownership of `pixels` (the first upload uses them); `source` rebuilds them later.
     static Ptr<Texture2D> create(SDL_Surface* pixels, PixelSource source, float contentScale);
+    /// The same, told whether every pixel of `pixels` is opaque (the decoder found out).
+    static Ptr<Texture2D> create(SDL_Surface* pixels, bool opaque, PixelSource source, float contentScale);
     /// A picture of width × height pixels whose pixels `decoding` is still producing on a worker
     /// thread; `source` rebuilds them later.
     static Ptr<Texture2D> createDecoding(int width, int height, std::unique_ptr<PendingDecode> decoding,
