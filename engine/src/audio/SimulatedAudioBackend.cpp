@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include <mpg123.h>
 
@@ -48,9 +47,36 @@ std::optional<double> wavSeconds(const Bytes& data) {
     return double(*dataBytes) / byteRate;
 }
 
+// mpg123 reads the file's bytes, already in memory, through these: the file is read once.
+struct MemoryStream {
+    const Bytes& data;
+    size_t position = 0;
+};
+
+mpg123_ssize_t readMemory(void* handle, void* buffer, size_t bytes) {
+    auto& stream = *static_cast<MemoryStream*>(handle);
+    const size_t n = std::min(bytes, stream.data.size() - stream.position);
+    if (n > 0) std::memcpy(buffer, stream.data.data() + stream.position, n);
+    stream.position += n;
+    return static_cast<mpg123_ssize_t>(n);
+}
+
+off_t seekMemory(void* handle, off_t offset, int whence) {
+    auto& stream = *static_cast<MemoryStream*>(handle);
+    const off_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<off_t>(stream.position)
+                                            : static_cast<off_t>(stream.data.size());
+    const off_t target = base + offset;
+    if (whence < SEEK_SET || whence > SEEK_END || target < 0 || target > static_cast<off_t>(stream.data.size())) {
+        return -1;
+    }
+    stream.position = static_cast<size_t>(target);
+    return target;
+}
+
 // The decoder's own count of the samples a player sends out: encoders add a delay at the start
 // and padding at the end, which a gapless decoder drops and a walk over the frames would not.
-std::optional<double> mp3Seconds(const std::string& path) {
+std::optional<double> mp3Seconds(const Bytes& data) {
     static const bool ready = mpg123_init() == MPG123_OK;
     if (!ready) return std::nullopt;
     int error = MPG123_OK;
@@ -58,9 +84,11 @@ std::optional<double> mp3Seconds(const std::string& path) {
     if (!handle) return std::nullopt;
     std::optional<double> seconds;
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
+    MemoryStream stream{data};
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_open(handle, path.c_str()) == MPG123_OK &&
+    if (mpg123_replace_reader_handle(handle, readMemory, seekMemory, nullptr) == MPG123_OK &&
+        mpg123_open_handle(handle, &stream) == MPG123_OK &&
         mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK && rate > 0 &&
         mpg123_scan(handle) == MPG123_OK) {
         const off_t samples = mpg123_length(handle);
@@ -90,10 +118,12 @@ std::optional<double> oggVorbisSeconds(const Bytes& data) {
 std::optional<double> SimulatedAudioBackend::readDuration(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes data;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) data.insert(data.end(), chunk, chunk + in.gcount());
     if (startsWith(data, 0, "RIFF")) return wavSeconds(data);
     if (startsWith(data, 0, "OggS")) return oggVorbisSeconds(data);
-    return mp3Seconds(path);
+    return mp3Seconds(data);
 }
 
 SimulatedAudioBackend::SimulatedAudioBackend()
