@@ -144,6 +144,33 @@ INSTANTIATE_TEST_SUITE_P(Copies, SoftwareCopyTest, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
+struct FillCase {
+    SDL_Rect rect;
+    Tint colour;
+};
+
+class SoftwareFillTest : public SoftwareCopyTest {};
+
+TEST_F(SoftwareFillTest, GivesSdlsBlendedFill) {
+    const FillCase cases[] = {
+        {{10, 10, 37, 29}, {255, 255, 255, 196}},  // a fading white flash
+        {{0, 0, 200, 150}, {12, 200, 90, 1}},      // the whole frame, nearly clear
+        {{-5, -3, 21, 17}, {80, 40, 250, 128}},    // over the top left corner
+        {{190, 140, 30, 30}, {255, 0, 0, 254}},    // over the bottom right corner
+        {{50, 60, 1, 1}, {0, 0, 0, 100}},          // one pixel
+    };
+    for (const FillCase& c : cases) {
+        std::memcpy(sdlFrame_->pixels, background_.data(), background_.size());
+        std::memcpy(ownFrame_->pixels, background_.data(), background_.size());
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+        SDL_RenderFillRect(renderer_, &c.rect);
+        SDL_RenderFlush(renderer_);
+        fill(ownFrame_, c.rect, c.colour);
+        EXPECT_EQ(differingBytes(), 0) << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x" << c.rect.h;
+    }
+}
+
 TEST(SoftwareCopyChoice, CopiesSdlDrawsItsOwnWayAreLeftToIt) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGBA32);
     const SDL_Rect src{0, 0, 37, 29};

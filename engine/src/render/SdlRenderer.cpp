@@ -272,11 +272,20 @@ bool SdlRenderer::fillUprightQuad(const Vertex* v) {
     const bool upright = (v[1].position.y == v[0].position.y && v[3].position.x == v[0].position.x) ||
                          (v[1].position.x == v[0].position.x && v[3].position.y == v[0].position.y);
     if (!upright) return false;
+    const SDL_FRect rect{snapToPixel(left), snapToPixel(top), snapToPixel(right - left),
+                         snapToPixel(bottom - top)};
+    if (surface_ && v[0].a < 255) {
+        // SDL blends a fill pixel by pixel in generic code; the engine's own fill gives its pixels
+        // (on the whole pixels SDL truncates the rectangle to, at least one each way) faster.
+        SDL_RenderFlush(renderer_);
+        const SDL_Rect pixels{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                              std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+        software_copy::fill(surface_, pixels, {v[0].r, v[0].g, v[0].b, v[0].a});
+        return true;
+    }
     // An opaque fill needs no blending: a plain store of the colour.
     SDL_SetRenderDrawBlendMode(renderer_, v[0].a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, v[0].r, v[0].g, v[0].b, v[0].a);
-    const SDL_FRect rect{snapToPixel(left), snapToPixel(top), snapToPixel(right - left),
-                         snapToPixel(bottom - top)};
     SDL_RenderFillRectF(renderer_, &rect);
     return true;
 }

@@ -156,7 +156,44 @@ void copyRows(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, co
 }
 #endif
 
+/// The visible part of `rect` on the target; empty when none is.
+SDL_Rect clipped(const SDL_Rect& rect, const SDL_Surface* target) {
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    SDL_Rect visible{};
+    return SDL_IntersectRect(&rect, &whole, &visible) ? visible : SDL_Rect{};
+}
+
+constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
+
 }  // namespace
+
+void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour) {
+    if (!target || !target->format || target->format->format != SDL_PIXELFORMAT_RGBA32 || colour.a == 0) return;
+    const SDL_Rect area = clipped(rect, target);
+#if defined(__SSE2__)
+    // A white texel tinted by the colour is the colour: its own part of the blend is the same for
+    // every pixel.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint16 =
+        _mm_set_epi16(colour.a, colour.b, colour.g, colour.r, colour.a, colour.b, colour.g, colour.r);
+    const __m128i own = copyTwo<Blend::Normal, true>(_mm_set1_epi16(255), zero, tint16);
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - colour.a));
+#endif
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        uint8_t* out = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch + area.x * 4;
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= area.w; i += 4) {
+            auto* at = reinterpret_cast<__m128i*>(out + i * 4);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i low = _mm_add_epi16(own, div255(_mm_mullo_epi16(keep, _mm_unpacklo_epi8(d, zero))));
+            const __m128i high = _mm_add_epi16(own, div255(_mm_mullo_epi16(keep, _mm_unpackhi_epi8(d, zero))));
+            _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; i < area.w; ++i) copyTexel(kWhite, out + i * 4, colour, Blend::Normal);
+    }
+}
 
 bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint, Blend blend,
                bool nearest) {

@@ -37,6 +37,9 @@ bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* targ
 void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
           Blend blend, std::vector<int>& scratch);
 
+/// Blends `colour` over `rect` of `target` (RGBA32) as SDL's blended rectangle fill does.
+void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour);
+
 /// The same without vector instructions (what copy does where there are none).
 void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
                Blend blend, std::vector<int>& scratch);
