@@ -233,7 +233,6 @@ void SdlRenderer::draw(Texture2D* texture, const Vertex* vertices, int vertexCou
         if (handle) {
             // Blending an opaque picture drawn opaque changes nothing but the cost.
             const bool opaque = mode == SDL_BLENDMODE_BLEND && texture->isOpaque() && vertices[0].a == 255;
-            if (opaque) SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
             copyPictureQuad(*texture, handle, opaque ? software_copy::Blend::None : quadBlend, vertices);
             return;
         }
@@ -314,11 +313,15 @@ void SdlRenderer::copyPictureQuad(Texture2D& texture, SDL_Texture* handle, softw
                        static_cast<int>(std::lround(std::abs(u1 - u0) * textureWidth)),
                        static_cast<int>(std::lround(std::abs(vBottom - vTop) * textureHeight))};
     const double angle = std::atan2(a.y, a.x) * 180.0 / M_PI;
-    if (angle == 0 && flip == SDL_FLIP_NONE && copyIntoSurface(texture, handle, blend, src, dst, v[0]))
-        return;
+    const bool upright = angle == 0 && flip == SDL_FLIP_NONE;
+    if (upright && copyIntoSurface(texture, handle, blend, src, dst, v[0])) return;
+    // SDL's software renderer turns or flips an unblended copy through a mask, ten times slower
+    // than a blended one, which gives an opaque picture the same pixels.
+    if (blend == software_copy::Blend::None && (upright || !software_))
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(handle, v[0].r, v[0].g, v[0].b);
     SDL_SetTextureAlphaMod(handle, v[0].a);
-    if (angle == 0 && flip == SDL_FLIP_NONE) {
+    if (upright) {
         SDL_RenderCopyF(renderer_, handle, &src, &dst);
     } else {
         SDL_RenderCopyExF(renderer_, handle, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
