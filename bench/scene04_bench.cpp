@@ -4,7 +4,8 @@
 // itself rests them while the curtain is open). Each frame, the engine's step and its drawing
 // in software at 1024 × 768, is timed against a hand-written SDL loop doing the same visible
 // work: it keeps the same clocks itself and draws the same pictures, text and particles, each
-// picture as one texture copy and the burst as one geometry call. Its particles are taken from
+// picture as one texture copy (unblended where it is opaque) and each particle as one modulated
+// copy. Its particles are taken from
 // the room's burst once that has stopped emitting and move by the same rules from then on.
 // The two run in alternating order, and their frames are compared pixel by pixel.
 #include <SDL.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,10 +222,22 @@ private:
         if (found != textures_.end()) return found->second;
         SDL_Surface* pixels = IMG_Load((root_ + "/" + path).c_str());
         SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+        if (t && everyPixelOpaque(pixels)) opaque_.insert(t);
         if (pixels) SDL_FreeSurface(pixels);
         if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         textures_[path] = t;
         return t;
+    }
+
+    static bool everyPixelOpaque(SDL_Surface* pixels) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
+        bool opaque = rgba != nullptr;
+        for (int y = 0; opaque && y < rgba->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; opaque && x < rgba->w; ++x) opaque = row[x * 4 + 3] == 255;
+        }
+        SDL_FreeSurface(rgba);
+        return opaque;
     }
 
     void copy(const std::string& path, Vec2 position, Vec2 anchor, Uint8 alpha = 255,
@@ -235,7 +249,16 @@ private:
         const SDL_FRect dst{position.x - anchor.x * w, kHeight - position.y - (1 - anchor.y) * h,
                             static_cast<float>(w), static_cast<float>(h)};
         SDL_SetTextureAlphaMod(t, alpha);
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, flip);
+        if (flip == SDL_FLIP_NONE) {
+            // An opaque picture copied unblended: the same pixels, a row copy. (SDL flips an
+            // unblended copy through a mask, far slower than blending it.)
+            const bool opaque = alpha == 255 && opaque_.count(t) != 0;
+            SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, flip);
+        }
         SDL_SetTextureAlphaMod(t, 255);
     }
 
@@ -261,27 +284,22 @@ private:
 
     static Uint8 byte(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); }
 
+    // One modulated copy per particle: in software that is several times faster than one geometry
+    // call for the whole burst.
     void drawParticles() {
-        vertices_.clear();
+        SDL_Texture* t = texture("common/pang1.png");
+        if (!t) return;
         for (const ParticleSystem::Particle& p : particles_) {
             if (p.size <= 0) continue;
             const float half = p.size / 2;
             const float x = burstCentre_.x + p.position.x, y = kHeight - (burstCentre_.y + p.position.y);
-            const SDL_Color c{byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a)};
-            vertices_.push_back({{x - half, y + half}, c, {0, 1}});
-            vertices_.push_back({{x + half, y + half}, c, {1, 1}});
-            vertices_.push_back({{x + half, y - half}, c, {1, 0}});
-            vertices_.push_back({{x - half, y - half}, c, {0, 0}});
+            const SDL_FRect dst{x - half, y - half, p.size, p.size};
+            SDL_SetTextureColorMod(t, byte(p.color.r), byte(p.color.g), byte(p.color.b));
+            SDL_SetTextureAlphaMod(t, byte(p.color.a));
+            SDL_RenderCopyF(renderer_, t, nullptr, &dst);
         }
-        const int quads = static_cast<int>(vertices_.size() / 4);
-        while (indices_.size() < static_cast<size_t>(quads) * 6) {
-            const int base = static_cast<int>(indices_.size() / 6 * 4);
-            for (int offset : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + offset);
-        }
-        if (quads > 0) {
-            SDL_RenderGeometry(renderer_, texture("common/pang1.png"), vertices_.data(), quads * 4,
-                               indices_.data(), quads * 6);
-        }
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
     }
 
     std::string root_;
@@ -295,8 +313,7 @@ private:
     Sweep sweep_;
     Vec2 burstCentre_;
     std::vector<ParticleSystem::Particle> particles_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    std::set<SDL_Texture*> opaque_;  // pictures without a see-through pixel
 };
 
 Scene04* room() {
@@ -466,7 +483,7 @@ int main() {
         kReveals, roomMs.size() / kReveals, fewestParticles);
     std::printf(
         "  baseline: a hand-written SDL software loop with its own clocks drawing the same pictures, text\n"
-        "            and particles (texture copies and one geometry call); same pixels in %d compared\n"
+        "            and particles (one texture copy each, opaque pictures unblended); same pixels in %d compared\n"
         "            frames (at most %.3f %% of pixels off by more than %d per channel)\n",
         compared, 100 * worstShare, kPixelTolerance);
     std::printf("  room frame, step + drawing   median %.3f ms  mean %.3f ms\n", roomStats.median,
