@@ -107,8 +107,11 @@ int main(int argc, char** argv) {
     std::sort(largest.begin(), largest.end(),
               [](const Timing& a, const Timing& b) { return a.baselineMs > b.baselineMs; });
     largest.resize(std::min<size_t>(largest.size(), 6));
-    for (const Timing& t : timings) {
-        if (t.file == kTitleBackground) largest.insert(largest.begin(), t);
+    // The title's background first, where start-up waits for it.
+    const auto isTitle = [](const Timing& t) { return t.file == kTitleBackground; };
+    if (const auto title = std::find_if(timings.begin(), timings.end(), isTitle); title != timings.end()) {
+        std::erase_if(largest, isTitle);
+        largest.insert(largest.begin(), *title);
     }
     for (const Timing& t : largest) {
         std::printf("  %-36s %10.3f %10.3f %7.2f\n", t.file.c_str(), t.oursMs, t.baselineMs,

@@ -101,30 +101,45 @@ uint32_t paeth(uint32_t left, uint32_t up, uint32_t upLeft) {
     return out;
 }
 
-uint32_t load(const uint8_t* p, int bytes) {
+/// The bytes of one pixel as one word, byte i where memcpy puts it; three bytes leave the last 0.
+template <int Bytes>
+uint32_t load(const uint8_t* p) {
     uint32_t word = 0;
-    std::memcpy(&word, p, static_cast<size_t>(bytes));
+    if constexpr (Bytes == 4) {
+        std::memcpy(&word, p, 4);
+    } else {
+        // Built in registers: a narrow copy into a word read back whole would stall on the store.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+        word = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+#else
+        word = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8;
+#endif
+    }
     return word;
 }
 
 /// Undoes one row's filter, `Channels` bytes a pixel in `in`, into four bytes a pixel in `out`
 /// (`up` is the row above in `out`, null for the first). `out` may lie over `in` as long as
-/// it starts no later: each pixel is read whole before it is written.
+/// it starts no later: each pixel is read whole before it is written. The pixel to the left
+/// stays in a register: reading it back from `out` would wait for the store.
 template <int Channels, typename Predict>
 void unfilterRow(const uint8_t* in, uint8_t* out, const uint8_t* up, uint32_t width, Predict predict) {
+    static constexpr uint8_t kAlphaOnly[4] = {0, 0, 0, 0xFF};
+    const uint32_t fullAlpha = Channels == 3 ? load<4>(kAlphaOnly) : 0;
     uint32_t left = 0, upLeft = 0;
     for (uint32_t x = 0; x < width; ++x) {
-        const uint32_t above = up ? load(up + 4 * x, 4) : 0;
-        uint32_t pixel = addBytes(load(in + Channels * x, Channels), predict(left, above, upLeft));
+        const uint32_t above = up ? load<4>(up + 4 * x) : 0;
+        const uint32_t pixel =
+            addBytes(load<Channels>(in + Channels * x), predict(left, above, upLeft)) | fullAlpha;
         std::memcpy(out + 4 * x, &pixel, 4);
-        if (Channels == 3) out[4 * x + 3] = 0xFF;
-        left = load(out + 4 * x, 4);
+        left = pixel;
         upLeft = above;
     }
 }
 
 /// Unfilters every row from `in` into RGBA rows in `out`; false for an unknown filter. With
-/// three channels the alpha, which the predictors also see, is 255 throughout.
+/// three channels the alpha the predictors see is 255 throughout, which leaves it 255.
 template <int Channels>
 bool unfilter(const uint8_t* in, uint8_t* out, uint32_t width, uint32_t height) {
     const size_t inRow = size_t{width} * Channels + 1, outRow = size_t{width} * 4;
@@ -136,7 +151,13 @@ bool unfilter(const uint8_t* in, uint8_t* out, uint32_t width, uint32_t height) 
         ++from;
         switch (filter) {
             case 0:
-                unfilterRow<Channels>(from, to, up, width, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+                // Unfiltered RGBA rows only move: by one byte a row towards the buffer's start.
+                if constexpr (Channels == 4) {
+                    std::memmove(to, from, outRow);
+                } else {
+                    unfilterRow<Channels>(from, to, up, width,
+                                          [](uint32_t, uint32_t, uint32_t) { return 0u; });
+                }
                 break;
             case 1:
                 unfilterRow<Channels>(from, to, up, width, [](uint32_t l, uint32_t, uint32_t) { return l; });
