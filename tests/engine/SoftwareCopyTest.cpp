@@ -32,6 +32,10 @@ const Case kCases[] = {
     {"same size, tinted", {0, 0, 37, 29}, {10, 10, 37, 29}, kTinted, Blend::Normal},
     {"same size, faded", {0, 0, 37, 29}, {10, 10, 37, 29}, kFaded, Blend::Normal},
     {"same size, coloured", {0, 0, 37, 29}, {10, 10, 37, 29}, kColoured, Blend::Normal},
+    {"same size", {0, 0, 37, 29}, {10, 10, 37, 29}, kPlain, Blend::Normal},
+    {"over the corner, same size", {0, 0, 37, 29}, {-7, -5, 37, 29}, kPlain, Blend::Normal},
+    {"part of the picture, same size", {3, 2, 30, 20}, {150, 9, 30, 20}, kPlain, Blend::Normal},
+    {"over the corner, scaled", {0, 0, 37, 29}, {-7, -5, 30, 25}, kPlain, Blend::Normal},
     {"shrunk", {0, 0, 37, 29}, {10, 10, 20, 15}, kPlain, Blend::Normal},
     {"shrunk, tinted", {0, 0, 37, 29}, {10, 10, 20, 15}, kTinted, Blend::Normal},
     {"grown, tinted", {0, 0, 37, 29}, {10, 10, 80, 45}, kTinted, Blend::Normal},
@@ -174,9 +178,7 @@ TEST_F(SoftwareFillTest, GivesSdlsBlendedFill) {
 TEST(SoftwareCopyChoice, CopiesSdlDrawsItsOwnWayAreLeftToIt) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGBA32);
     const SDL_Rect src{0, 0, 37, 29};
-    // Plain blended copies round their own way; a plain opaque one is a row copy already.
-    EXPECT_FALSE(sameAsSdl(src, {10, 10, 37, 29}, frame, kPlain, Blend::Normal, true));
-    EXPECT_FALSE(sameAsSdl(src, {-7, -5, 30, 25}, frame, kPlain, Blend::Normal, true));
+    // A plain unblended copy of the picture's size is a row copy already.
     EXPECT_FALSE(sameAsSdl(src, {10, 10, 37, 29}, frame, kPlain, Blend::None, true));
     // A smooth texture is scaled smoothly.
     EXPECT_FALSE(sameAsSdl(src, {10, 10, 20, 15}, frame, kTinted, Blend::Normal, false));

@@ -41,6 +41,32 @@ inline void copyTexel(const uint8_t* s, uint8_t* d, Tint tint, Blend blend) {
     d[3] = static_cast<uint8_t>(a + div255(keep * d[3]));
 }
 
+/// One texel onto one pixel as SDL blends a plain (untinted) copy it need not scale: alpha shifted
+/// down by 8 bits instead of divided by 255, and clear and solid texels taken as they are.
+inline void blendTexelQuickly(const uint8_t* s, uint8_t* d) {
+    const uint32_t a = s[3];
+    if (a == 0) return;
+    if (a == 255) {
+        std::copy(s, s + 4, d);
+        return;
+    }
+    const uint32_t keep = 255 - a;
+    for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * a >> 8) + (d[c] * keep >> 8));
+    d[3] = static_cast<uint8_t>((a * 255 >> 8) + (d[3] * keep >> 8));
+}
+
+bool inside(const SDL_Rect& dst, const SDL_Surface* target) {
+    return dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= target->w && dst.y + dst.h <= target->h;
+}
+
+/// True for a plain blended copy SDL draws with its quick blend: one of the picture's own size, or
+/// one it scales first into a picture of the target size (when it reaches past the target).
+bool blendsQuickly(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint,
+                   Blend blend) {
+    const bool scaled = src.w != dst.w || src.h != dst.h;
+    return blend == Blend::Normal && !tint.modulates() && (!scaled || !inside(dst, target));
+}
+
 /// The part of a copy that lands on the target, and where each of its pixels samples the picture:
 /// SDL's nearest texel, the middle of each target pixel stepped in 16.16 fixed point.
 struct Mapping {
@@ -112,6 +138,56 @@ inline __m128i copyTwo(__m128i s, __m128i d, __m128i tint) {
     return _mm_add_epi16(s, div255(_mm_mullo_epi16(keep, d)));
 }
 
+/// blendTexelQuickly for four texels onto four pixels.
+inline __m128i blendFourQuickly(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto two = [&](__m128i s16, __m128i d16) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        const __m128i own = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), alphaLanes);
+        const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, own), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d16, keep), 8));
+    };
+    const __m128i mixed = _mm_packus_epi16(two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                           two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alpha = _mm_and_si128(s, alphaBytes);
+    const __m128i solid = _mm_cmpeq_epi32(alpha, alphaBytes), clear = _mm_cmpeq_epi32(alpha, zero);
+    const __m128i between = _mm_andnot_si128(_mm_or_si128(solid, clear), mixed);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(solid, s), _mm_and_si128(clear, d)), between);
+}
+
+void blendRowsQuickly(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst,
+                      std::vector<int>& columns) {
+    const bool sameSize = src.w == dst.w;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    forEachRow(texels, src, target, dst, columns, [&](const uint32_t* texelRow, uint8_t* out, int count) {
+        const int* column = columns.data();
+        const uint32_t* first = texelRow + column[0];  // the row's texels in order, at the same size
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const __m128i s =
+                sameSize ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i))
+                         : _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]),
+                                         static_cast<int>(texelRow[column[i + 2]]),
+                                         static_cast<int>(texelRow[column[i + 1]]),
+                                         static_cast<int>(texelRow[column[i]]));
+            // Most texels of a picture are clear or solid: four of either need no arithmetic.
+            const __m128i alpha = _mm_and_si128(s, alphaBytes);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+            auto* at = reinterpret_cast<__m128i*>(out + i * 4);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBytes)) == 0xFFFF) {
+                _mm_storeu_si128(at, s);
+                continue;
+            }
+            _mm_storeu_si128(at, blendFourQuickly(s, _mm_loadu_si128(at)));
+        }
+        for (; i < count; ++i) blendTexelQuickly(reinterpret_cast<const uint8_t*>(texelRow + column[i]), out + i * 4);
+    });
+}
+
 template <Blend kBlend, bool kTinted>
 void copyRows(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
               std::vector<int>& columns) {
@@ -130,6 +206,12 @@ void copyRows(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, co
                 _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xFFFF)
                 continue;
             auto* at = reinterpret_cast<__m128i*>(out + i * 4);
+            // Four solid texels, untinted, are what a blend leaves.
+            if (kBlend == Blend::Normal && !kTinted &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), alphaBytes)) == 0xFFFF) {
+                _mm_storeu_si128(at, s);
+                continue;
+            }
             const __m128i d = _mm_loadu_si128(at);
             const __m128i low =
                 copyTwo<kBlend, kTinted>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), tint16);
@@ -195,19 +277,24 @@ void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour) {
     }
 }
 
-bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint, Blend blend,
+bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface*, Tint tint, Blend blend,
                bool nearest) {
     const bool scaled = src.w != dst.w || src.h != dst.h;
     if (scaled && !nearest) return false;
-    if (tint.modulates() || blend == Blend::Additive) return true;
-    if (!scaled) return false;
-    const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= target->w && dst.y + dst.h <= target->h;
-    return inside || blend == Blend::None;
+    // A plain unblended copy of the picture's own size is a row copy in SDL already.
+    return scaled || tint.modulates() || blend != Blend::None;
 }
 
 void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
                Blend blend, std::vector<int>& scratch) {
+    const bool quick = blendsQuickly(src, dst, target, tint, blend);
     forEachRow(texels, src, target, dst, scratch, [&](const uint32_t* texelRow, uint8_t* out, int count) {
+        if (quick) {
+            for (int i = 0; i < count; ++i)
+                blendTexelQuickly(reinterpret_cast<const uint8_t*>(texelRow + scratch[static_cast<size_t>(i)]),
+                                  out + i * 4);
+            return;
+        }
         for (int i = 0; i < count; ++i)
             copyTexel(reinterpret_cast<const uint8_t*>(texelRow + scratch[static_cast<size_t>(i)]),
                       out + i * 4, tint, blend);
@@ -217,6 +304,7 @@ void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, c
 void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
           Blend blend, std::vector<int>& scratch) {
 #if defined(__SSE2__)
+    if (blendsQuickly(src, dst, target, tint, blend)) return blendRowsQuickly(texels, src, target, dst, scratch);
     switch (blend) {
         case Blend::None:
             return copyRows<Blend::None>(texels, src, target, dst, tint, scratch);

@@ -1,6 +1,7 @@
 // Upright picture copies straight into an RGBA32 surface, for the software renderer: the pixels
-// SDL's own scaled, modulated and blended copy gives (nearest texel, its integer arithmetic), at a
-// fraction of its cost.
+// SDL's own scaled, modulated and blended copy gives (nearest texel, its integer arithmetic: the
+// exact one of its generic code, or the shifts of its quick blend of plain copies), at a fraction
+// of its cost.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +25,9 @@ struct Tint {
     bool modulates() const { return (r & g & b & a) != 255; }
 };
 
-/// True when SDL's software renderer draws such a copy with the per-pixel arithmetic that copy()
-/// repeats, so that both give the same pixels: a tinted or added copy, or a scaled one that lies
-/// inside the target or is not blended; a scaled one only from a texture scaled to the nearest
-/// texel (`nearest`). SDL rounds a plain blended copy its own way.
+/// True when copy() gives the pixels SDL's software renderer gives such a copy: any but a plain
+/// unblended one of the picture's own size (a row copy in SDL already), a scaled one only from a
+/// texture scaled to the nearest texel (`nearest`).
 bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint, Blend blend,
                bool nearest);
 
