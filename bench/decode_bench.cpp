@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,36 @@ int main(int argc, char** argv) {
                 oursTotal / theirsTotal);
     std::printf("  per picture ratio: median %.2f, p10 %.2f, p90 %.2f\n", percentile(ratios, 0.5),
                 percentile(ratios, 0.1), percentile(ratios, 0.9));
+
+    // Each folder's pictures (about one screen's) as a screen being built decodes them, on the
+    // workers and this thread, against one after another on this thread.
+    std::map<std::string, std::vector<std::string>> folders;
+    for (const std::string& file : files)
+        folders[file.substr(0, file.find('/'))].push_back((root / file).string());
+    std::printf("  a folder's pictures at once (the engine %s): %-10s %8s %8s %7s\n",
+                engine::decodesInParallel() ? "decodes in parallel here" : "decodes one by one here",
+                "folder", "serial", "workers", "ratio");
+    for (const auto& [folder, paths] : folders) {
+        std::vector<double> serial, parallel;
+        for (int round = 0; round < kRounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool serialNow = (round + turn) % 2 == 0;
+                const auto start = Clock::now();
+                if (serialNow) {
+                    for (const std::string& path : paths) SDL_FreeSurface(engine::decodePicture(path).pixels);
+                } else {
+                    std::vector<std::unique_ptr<engine::PendingDecode>> pending;
+                    for (const std::string& path : paths) pending.push_back(engine::decodeOnWorker(path));
+                    engine::decodeQueuedHere();
+                    for (auto& p : pending) SDL_FreeSurface(p->result.get().pixels);
+                }
+                (serialNow ? serial : parallel).push_back(msSince(start));
+            }
+        }
+        const double s = summarise(serial).median, p = summarise(parallel).median;
+        std::printf("  %62s %8.2f %8.2f %7.2f\n",
+                    (folder + " (" + std::to_string(paths.size()) + ")").c_str(), s, p, p / s);
+    }
 
     // The upload: the texture a software renderer makes of each decoder's surface.
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGBA32);

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sched.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
@@ -47,6 +50,19 @@ public:
         ready_.notify_one();
     }
 
+    /// Runs one job no worker has taken yet on the calling thread; false when there is none.
+    bool runOneHere() {
+        std::function<void()> job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (jobs_.empty()) return false;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+        return true;
+    }
+
 private:
     void run() {
         for (;;) {
@@ -73,6 +89,21 @@ Workers& workers() {
     // Never destroyed, its threads never joined: a picture may still be decoding at exit.
     static auto* pool = new Workers(std::clamp(usableCores() - 1, 1, kMostWorkers));
     return *pool;
+}
+
+// A picture's pixels (megabytes) are allocated, uploaded and freed again, and so is its texture
+// in the software renderer. glibc maps each such block afresh and unmaps it when freed, so
+// every picture paid a page fault for every 4 KB it touched and an unmap that stops the other
+// threads; kept in the heap, the next picture reuses the same memory.
+void keepPictureMemoryInTheHeap() {
+#if defined(__GLIBC__)
+    static const bool tuned = [] {
+        constexpr int kLargestHeapBlock = 32 << 20;  // glibc's ceiling for the threshold
+        return mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 &&
+               mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock) == 1;
+    }();
+    (void)tuned;
+#endif
 }
 
 /// The bytes of the file at `path`; none when it cannot be read.
@@ -107,6 +138,7 @@ bool everyPixelOpaque(SDL_Surface* pixels) {
 }
 
 DecodedPicture decodePicture(const std::string& path) {
+    keepPictureMemoryInTheHeap();
     DecodedPicture decoded;
     const std::vector<uint8_t> file = wholeFile(path);
     const FastPng fast = decodeFastPng(file.data(), file.size());
@@ -129,7 +161,13 @@ bool decodesInParallel() {
     return parallel;
 }
 
+void decodeQueuedHere() {
+    while (workers().runOneHere()) {
+    }
+}
+
 std::unique_ptr<PendingDecode> decodeOnWorker(const std::string& path) {
+    keepPictureMemoryInTheHeap();  // here first, on the thread that asks, before any worker allocates
     auto task =
         std::make_shared<std::packaged_task<DecodedPicture()>>([path] { return decodePicture(path); });
     auto pending = std::make_unique<PendingDecode>();

@@ -34,4 +34,8 @@ bool decodesInParallel();
 /// Decodes the picture file at `path` on a worker thread.
 std::unique_ptr<PendingDecode> decodeOnWorker(const std::string& path);
 
+/// Decodes on the calling thread the pictures no worker has started yet, so that a thread
+/// about to wait for them decodes beside the workers instead.
+void decodeQueuedHere();
+
 }  // namespace engine

@@ -162,6 +162,7 @@ void TextureCache::finishParallelLoads() {
 }
 
 void TextureCache::waitForDecodes() {
+    if (!decoding_.empty()) decodeQueuedHere();
     FileUtils& files = FileUtils::instance();
     for (Decoding& d : decoding_) {
         std::string error;
