@@ -106,11 +106,15 @@ void keepPictureMemoryInTheHeap() {
 #endif
 }
 
-/// The bytes of the file at `path`; none when it cannot be read.
+// Files larger than this are streamed by SDL_image rather than read whole.
+constexpr std::streamoff kMostWholeFile = 256 << 20;
+
+/// The bytes of the file at `path`; none when it cannot be read or is too large to read whole.
 std::vector<uint8_t> wholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size <= 0 || size > kMostWholeFile) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
     return bytes;
 }
