@@ -1,4 +1,5 @@
-// Pixel comparison of two frames, for benchmarks whose baseline must draw what the engine draws.
+// Pixel comparison of two frames, for benchmarks whose baseline must draw what the engine draws,
+// and what a baseline needs to know of a picture's pixels.
 #pragma once
 
 #include <SDL.h>
@@ -35,4 +36,17 @@ inline PixelDifference comparePixels(const SDL_Surface* a, const SDL_Surface* b,
     }
     const double pixels = static_cast<double>(a->w) * a->h;
     return {static_cast<double>(differing) / pixels, largest, colourSum / (3 * pixels)};
+}
+
+/// True when every pixel of `pixels` (any format) is fully opaque: a baseline copies such a
+/// picture unblended, the fastest plain SDL way.
+inline bool everyPixelOpaque(SDL_Surface* pixels) {
+    SDL_Surface* rgba = pixels ? SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    bool opaque = rgba != nullptr;
+    for (int y = 0; opaque && y < rgba->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; opaque && x < rgba->w; ++x) opaque = row[x * 4 + 3] == 255;
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
 }

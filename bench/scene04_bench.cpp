@@ -229,16 +229,6 @@ private:
         return t;
     }
 
-    static bool everyPixelOpaque(SDL_Surface* pixels) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
-        bool opaque = rgba != nullptr;
-        for (int y = 0; opaque && y < rgba->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-            for (int x = 0; opaque && x < rgba->w; ++x) opaque = row[x * 4 + 3] == 255;
-        }
-        SDL_FreeSurface(rgba);
-        return opaque;
-    }
 
     void copy(const std::string& path, Vec2 position, Vec2 anchor, Uint8 alpha = 255,
               SDL_RendererFlip flip = SDL_FLIP_NONE) {

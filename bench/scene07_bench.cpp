@@ -4,9 +4,9 @@
 // - winter with both snow emitters full (2 × 700 particles) over the settled scenery;
 // - fall with 15 leaves falling and pushed every frame over the settled scenery.
 // A room frame is one engine tick drawn in software at 1024 × 768. The baseline is plain SDL and
-// Box2D: the same pictures copied with SDL_RenderCopyEx (colour and alpha modulated), the sky a
-// rectangle fill, the snow as plain particle arrays drawn with one modulated SDL_RenderCopyF per
-// flake, the leaves as bodies of a raw Box2D world. Before timing, the baseline draws the
+// Box2D: the same pictures copied with SDL_RenderCopyEx (colour and alpha modulated; upright
+// opaque ones unblended), the sky a rectangle fill, the snow as plain particle arrays drawn with
+// one modulated SDL_RenderCopyF per flake, the leaves as bodies of a raw Box2D world. Before timing, the baseline draws the
 // room's own state and both frames must match within a small tolerance. Room and baseline frames
 // alternate, each going first in turn.
 #include <SDL.h>
@@ -24,10 +24,12 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "BenchStats.h"
+#include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -181,7 +183,10 @@ public:
     SDL_Texture* texture(const std::string& file) {
         auto [it, fresh] = textures_.try_emplace(file, nullptr);
         if (fresh) {
-            it->second = IMG_LoadTexture(renderer_, (root_ + "/images-ipad/" + file).c_str());
+            SDL_Surface* pixels = IMG_Load((root_ + "/images-ipad/" + file).c_str());
+            it->second = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+            if (it->second && everyPixelOpaque(pixels)) opaque_.insert(it->second);
+            SDL_FreeSurface(pixels);
             SDL_SetTextureBlendMode(it->second, SDL_BLENDMODE_BLEND);
         }
         return it->second;
@@ -208,7 +213,15 @@ public:
         if (!q.texture || q.colour.a == 0) return;
         SDL_SetTextureColorMod(q.texture, q.colour.r, q.colour.g, q.colour.b);
         SDL_SetTextureAlphaMod(q.texture, q.colour.a);
-        SDL_RenderCopyExF(renderer_, q.texture, nullptr, &q.rect, q.angle, nullptr, SDL_FLIP_NONE);
+        if (q.angle == 0) {
+            // An opaque picture copied unblended: the same pixels, a row copy.
+            const bool opaque = q.colour.a == 255 && opaque_.count(q.texture) != 0;
+            SDL_SetTextureBlendMode(q.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(renderer_, q.texture, nullptr, &q.rect);
+            SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderCopyExF(renderer_, q.texture, nullptr, &q.rect, q.angle, nullptr, SDL_FLIP_NONE);
+        }
     }
     void drawScenery() {
         SDL_SetRenderDrawColor(renderer_, skyColour_.r, skyColour_.g, skyColour_.b, 255);
@@ -232,6 +245,7 @@ private:
     std::map<std::string, SDL_Texture*> textures_;
     std::vector<Quad> scenery_;
     Color3B skyColour_;
+    std::set<SDL_Texture*> opaque_;  // pictures without a see-through pixel
 };
 
 /// Snow as plain arrays, with the room emitters' rules: emitted at the rate while not full,
