@@ -338,6 +338,10 @@ bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, softw
     // Where SDL's software renderer puts it: every side truncated to a whole pixel.
     const SDL_Rect target{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                           static_cast<int>(dst.h)};
+    // SDL's blend rounding was matched for pictures held as RGBA32, as the engine makes them.
+    Uint32 format = 0;
+    SDL_QueryTexture(handle, &format, nullptr, nullptr, nullptr);
+    if (format != SDL_PIXELFORMAT_RGBA32) return false;
     SDL_ScaleMode scaling = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(handle, &scaling);
     if (!sameAsSdl(src, target, surface_, tint, blend, scaling == SDL_ScaleModeNearest)) return false;
