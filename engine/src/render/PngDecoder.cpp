@@ -222,9 +222,13 @@ FastPng decodeFastPng(const uint8_t* file, size_t size) {
         if (chunk.critical() && !chunk.intact()) return {};
         if (chunk.is("IDAT")) {
             if (dataOver) return {};
-            if (data && joined.empty()) joined.assign(data, data + dataSize);
-            if (data) joined.insert(joined.end(), chunk.data, chunk.data + chunk.length);
-            if (!data) data = chunk.data, dataSize = chunk.length;
+            if (!data) {
+                data = chunk.data;
+                dataSize = chunk.length;
+                continue;
+            }
+            if (joined.empty()) joined.assign(data, data + dataSize);
+            joined.insert(joined.end(), chunk.data, chunk.data + chunk.length);
             continue;
         }
         dataOver = data != nullptr;
@@ -234,7 +238,10 @@ FastPng decodeFastPng(const uint8_t* file, size_t size) {
         if (chunk.is("tRNS") || (chunk.critical() && !ended && !chunk.is("PLTE"))) return {};
     }
     if (!ended || !data) return {};
-    if (!joined.empty()) data = joined.data(), dataSize = joined.size();
+    if (!joined.empty()) {
+        data = joined.data();
+        dataSize = joined.size();
+    }
 
     const size_t filteredSize = (size_t{header.width} * header.channels + 1) * header.height;
     const size_t pixelsSize = size_t{header.width} * 4 * header.height;
@@ -244,8 +251,8 @@ FastPng decodeFastPng(const uint8_t* file, size_t size) {
     const size_t bufferSize = std::max(pixelsSize, filteredSize);
     auto* buffer = static_cast<uint8_t*>(SDL_SIMDAlloc(bufferSize));
     if (!buffer) return {};
-    const uint8_t* filtered = buffer + (bufferSize - filteredSize);
-    const bool decoded = inflateExactly(data, dataSize, buffer + (bufferSize - filteredSize), filteredSize) &&
+    uint8_t* filtered = buffer + (bufferSize - filteredSize);
+    const bool decoded = inflateExactly(data, dataSize, filtered, filteredSize) &&
                          (header.channels == 4 ? unfilter<4>(filtered, buffer, header.width, header.height)
                                                : unfilter<3>(filtered, buffer, header.width, header.height));
     SDL_Surface* pixels = decoded
