@@ -553,6 +553,29 @@ TEST_F(RenderTest, BlendModesAndTintCombineWithWhatIsBelow) {
     }
 }
 
+TEST_F(RenderTest, SoftwareFrameDrawsInOrderWhatSdlAndTheEngineCopy) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "red.png", 1024, 768, kRed);
+    writeSolid(dir / "white.png", 40, 40, kWhite);
+    writeSolid(dir / "blue.png", 20, 20, kBlue);
+    // Opaque pictures of their own size are SDL's row copies; the tinted one the engine's own.
+    addSprite("red.png", {512, 384});
+    Ptr<Sprite> tinted = addSprite("white.png", {512, 384});
+    tinted->setColor({0, 255, 0});
+    addSprite("blue.png", {502, 384});
+    for (int away = 0; away < 2; ++away) {
+        // The first frame reads the picture's texels; the second draws from those kept.
+        for (int frame = 0; frame < 2; ++frame) Director::instance().drawFrame();
+        expectNear(pixelAt(out, 100, 100), kRed, 0, "the background");
+        expectNear(pixelAt(out, 520, 384), kGreen, 0, "the tinted picture over the background");
+        expectNear(pixelAt(out, 500, 384), kBlue, 0, "the last picture over the tinted one");
+        // Away long enough for its texels to be given back, then drawn again.
+        tinted->setVisible(false);
+        for (int i = 0; i < 400; ++i) Director::instance().drawFrame();
+        tinted->setVisible(true);
+    }
+}
+
 TEST_F(RenderTest, SolidFillsBlendWithWhatIsBelow) {
     SdlRenderer& out = useOffscreen(1024, 768);
     struct Case {
