@@ -819,6 +819,43 @@ TEST_F(RenderTest, LabelWithNothingToShowHasSizeZero) {
     EXPECT_GT(label->getContentSize().width, 0);
 }
 
+TEST_F(RenderTest, LabelsStayEmptyWithoutTheFontLibraries) {
+    SdlRenderer& out = useOffscreen(64, 48);
+    struct Case {
+        const char* ttf;
+        const char* fontconfig;
+        const char* logLine;
+    };
+    // Each library missing, and each there but without its functions (SDL itself).
+    const Case cases[] = {
+        {"libno-such-ttf.so.0", FontCache::kFontconfigFile, "text: cannot load libno-such-ttf.so.0 ("},
+        {"libSDL2-2.0.so.0", FontCache::kFontconfigFile, "text: libSDL2-2.0.so.0 has no TTF_Init"},
+        {FontCache::kTtfFile, "libno-such-fontconfig.so.1", "text: cannot load libno-such-fontconfig.so.1 ("},
+        {FontCache::kTtfFile, "libSDL2-2.0.so.0", "text: libSDL2-2.0.so.0 has no FcInit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        FontCache::instance().useLibraries(c.ttf, c.fontconfig);
+        logLines.clear();
+        for (const char* family : {"Helvetica", "Arial Rounded MT Bold", "Helvetica"}) {
+            Ptr<Label> label = Label::create("Hi", family, 30);
+            EXPECT_EQ(label->getContentSize(), Size(0, 0));
+            EXPECT_EQ(label->getTexture(), nullptr);
+            label->setString("Hello");
+            scene->addChild(label);
+            Director::instance().drawFrame();
+            EXPECT_EQ(pixelAt(out, 32, 24), kBlack);
+            label->removeFromParent();
+        }
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_EQ(logLines[0].rfind(c.logLine, 0), 0u) << logLines[0];
+        EXPECT_NE(logLines[0].find("; labels stay empty"), std::string::npos) << logLines[0];
+    }
+    // The real libraries still draw, so the cases above failed only for their library.
+    FontCache::instance().useLibraries(FontCache::kTtfFile, FontCache::kFontconfigFile);
+    EXPECT_GT(Label::create("Hi", "Helvetica", 30)->getContentSize().width, 0);
+}
+
 // --- device textures -----------------------------------------------------------------------------
 
 TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {

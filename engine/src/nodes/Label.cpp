@@ -1,12 +1,12 @@
 #include "engine/nodes/Label.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "../render/TtfLibrary.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/render/FontCache.h"
@@ -46,21 +46,23 @@ void overlayCoverage(SDL_Surface* canvas, SDL_Surface* line, int x, int y) {
 // The text in white on transparent, each line centred; null when nothing can be shown.
 SDL_Surface* renderText(const std::string& text, const std::string& fontName, int pixelSize) {
     if (text.empty()) return nullptr;
-    TTF_Font* font = FontCache::instance().font(fontName, pixelSize);
+    FontCache& fonts = FontCache::instance();
+    TTF_Font* font = fonts.font(fontName, pixelSize);
     if (!font) return nullptr;
+    const TtfLibrary& ttf = *fonts.ttf();  // loaded, since a font opened
 
     const SDL_Color white{255, 255, 255, 255};
     std::vector<SDL_Surface*> rendered;
     int width = 0;
     for (const std::string& line : splitLines(text)) {
         // An empty line has no pixels but still takes its height.
-        SDL_Surface* surface = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), white);
-        if (!surface && !line.empty()) log("cannot render text \"%s\" (%s)", line.c_str(), TTF_GetError());
+        SDL_Surface* surface = line.empty() ? nullptr : ttf.RenderUTF8_Blended(font, line.c_str(), white);
+        if (!surface && !line.empty()) log("cannot render text \"%s\" (%s)", line.c_str(), SDL_GetError());
         if (surface) width = std::max(width, surface->w);
         rendered.push_back(surface);
     }
-    const int lineSkip = TTF_FontLineSkip(font);
-    const int height = static_cast<int>(rendered.size() - 1) * lineSkip + TTF_FontHeight(font);
+    const int lineSkip = ttf.FontLineSkip(font);
+    const int height = static_cast<int>(rendered.size() - 1) * lineSkip + ttf.FontHeight(font);
 
     SDL_Surface* canvas = nullptr;
     if (width > 0 && height > 0) canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);

@@ -1,6 +1,6 @@
 #include "engine/render/FontCache.h"
 
-#include <SDL_ttf.h>
+#include <SDL.h>
 #include <sys/stat.h>
 #ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
@@ -10,12 +10,16 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "TtfLibrary.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
+
+// What a missing font library leaves, said once in its log line.
+constexpr const char* kWithoutFonts = "labels stay empty";
 
 struct Alias {
     const char* family;
@@ -45,51 +49,70 @@ bool isRegularFile(const std::string& path) {
 }
 
 #ifdef __EMSCRIPTEN__
-std::string findStandIn(const std::string& family) {
+// The browser has no fontconfig: the stand-ins' own files in the content pack.
+std::string findStandIn(const std::string& family, const std::string& /*fontconfigFile*/) {
     const Alias* chosen = &kDefaultAlias;
     for (const Alias& alias : kAliases) {
         if (family == alias.family) chosen = &alias;
     }
-    return FileUtils::instance().fullPathForFilename(chosen->file);
+    const std::string path = FileUtils::instance().fullPathForFilename(chosen->file);
+    if (path.empty()) log("no font found for: %s", family.c_str());
+    return path;
 }
 #else
-bool startFontconfig() {
-    static const bool started = [] {
-        if (!FcInit()) return false;
+// Fontconfig, like SDL_ttf, is loaded on the first family asked for.
+#define ENGINE_FONTCONFIG_FUNCTIONS(X)                                                            \
+    X(Fc, Init) X(Fc, Fini) X(Fc, NameParse) X(Fc, PatternBuild) X(Fc, ConfigSubstitute)         \
+    X(Fc, DefaultSubstitute) X(Fc, FontMatch) X(Fc, PatternGetString) X(Fc, PatternDestroy)
+
+ENGINE_LIBRARY_TABLE(FontconfigLibrary, ENGINE_FONTCONFIG_FUNCTIONS)
+
+// Fontconfig from `file`, started once; null when it cannot be loaded or started.
+const FontconfigLibrary* startFontconfig(const std::string& file) {
+    const FontconfigLibrary* fc = loadLibrary<FontconfigLibrary>(file.c_str(), "text", kWithoutFonts);
+    if (!fc) return nullptr;
+    static std::map<const FontconfigLibrary*, bool> started;
+    auto [it, isNew] = started.try_emplace(fc, false);
+    if (isNew) {
+        it->second = fc->Init();
+        if (!it->second) log("text: fontconfig does not start; %s", kWithoutFonts);
         // Fontconfig keeps blocks that only FcFini frees; leak checkers would report them.
-        std::atexit(FcFini);
-        return true;
-    }();
-    return started;
+        if (it->second) std::atexit(fc->Fini);
+    }
+    return it->second ? fc : nullptr;
 }
 
-std::string matchWithFontconfig(const std::string& pattern) {
-    if (!startFontconfig()) return "";
+std::string matchWithFontconfig(const FontconfigLibrary& fc, const std::string& pattern) {
     // A plain family may hold characters fontconfig's name syntax gives meaning to ("-").
     FcPattern* query = pattern.find(':') != std::string::npos
-                           ? FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))
-                           : FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, pattern.c_str(), nullptr);
+                           ? fc.NameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))
+                           : fc.PatternBuild(nullptr, FC_FAMILY, FcTypeString, pattern.c_str(), nullptr);
     if (!query) return "";
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
+    fc.ConfigSubstitute(nullptr, query, FcMatchPattern);
+    fc.DefaultSubstitute(query);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, query, &result);
+    FcPattern* match = fc.FontMatch(nullptr, query, &result);
     std::string path;
     FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    if (match && fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
         path = reinterpret_cast<const char*>(file);
     }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(query);
+    if (match) fc.PatternDestroy(match);
+    fc.PatternDestroy(query);
     return path;
 }
 
-std::string findStandIn(const std::string& family) {
+// Without fontconfig its log line has said why already.
+std::string findStandIn(const std::string& family, const std::string& fontconfigFile) {
+    const FontconfigLibrary* fc = startFontconfig(fontconfigFile);
+    if (!fc) return "";
     std::string pattern = family;
     for (const Alias& alias : kAliases) {
         if (family == alias.family) pattern = alias.pattern;
     }
-    return matchWithFontconfig(pattern);
+    const std::string path = matchWithFontconfig(*fc, pattern);
+    if (path.empty()) log("no font found for: %s", family.c_str());
+    return path;
 }
 #endif
 
@@ -109,10 +132,7 @@ std::string FontCache::resolveFamily(const std::string& family) {
         path = isRegularFile(family) ? family : FileUtils::instance().fullPathForFilename(family);
         if (path.empty()) log("missing font file: %s; using the default font", family.c_str());
     }
-    if (path.empty()) {
-        path = findStandIn(family);
-        if (path.empty()) log("no font found for: %s", family.c_str());
-    }
+    if (path.empty()) path = findStandIn(family, fontconfigFile_);
     resolved_[family] = path;
     return path;
 }
@@ -128,23 +148,35 @@ TTF_Font* FontCache::font(const std::string& family, int pixelSize) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
 
     TTF_Font* opened = nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log("cannot start the font library (%s)", TTF_GetError());
-    } else {
-        opened = TTF_OpenFont(path.c_str(), pixelSize);
-        if (!opened) log("cannot open font: %s (%s)", path.c_str(), TTF_GetError());
+    // Without SDL_ttf, the loader has said why, once.
+    if (const TtfLibrary* library = ttf()) {
+        if (!library->WasInit() && library->Init() != 0) {
+            log("cannot start the font library (%s)", SDL_GetError());
+        } else {
+            opened = library->OpenFont(path.c_str(), pixelSize);
+            if (!opened) log("cannot open font: %s (%s)", path.c_str(), SDL_GetError());
+        }
     }
     // Failures are kept too, so a broken font logs once.
     fonts_[key] = opened;
     return opened;
 }
 
+const TtfLibrary* FontCache::ttf() { return loadLibrary<TtfLibrary>(ttfFile_.c_str(), "text", kWithoutFonts); }
+
 void FontCache::clear() {
+    // Every font open came from the library ttf() gives.
     for (auto& [key, font] : fonts_) {
-        if (font) TTF_CloseFont(font);
+        if (font) ttf()->CloseFont(font);
     }
     fonts_.clear();
     resolved_.clear();
+}
+
+void FontCache::useLibraries(const std::string& ttfFile, const std::string& fontconfigFile) {
+    clear();
+    ttfFile_ = ttfFile;
+    fontconfigFile_ = fontconfigFile;
 }
 
 }  // namespace engine
