@@ -479,6 +479,9 @@ int main() {
     const double share = 100 * summarise(step.roomMs).median / kBudgetMs;
     report("room step (input, actions, physics, bubbles; no drawing)", step);
     std::printf("    goal < 5 %% of the budget: %s\n", share < 5 ? "met" : "missed");
+    // The room's world and the copy lie in different places in memory, which alone moves a step
+    // this short by a few per cent either way (the services bench shows it with twin worlds).
+    std::printf("    (the step ratio carries a few per cent of noise from where each world lies in memory)\n");
     report("step + drawing (software, 1024x768)", drawn);
     std::printf("  pixels differing by more than %d: at most %.3f %% of the frame (allowed %.3f %%)\n",
                 kChannelTolerance, 100 * drawn.worstShare, 100 * kMaxDifferingShare);
