@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <limits>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -1142,4 +1143,44 @@ TEST_F(RenderTest, ReloadAfterTrackedTexturesDieIsSafe) {
     Director::instance().textureCache().reloadAll();
     Director::instance().textureCache().removeUnused();
     Director::instance().drawFrame();
+}
+
+TEST_F(RenderTest, PicturesFlungFarOffOrNotANumberLeaveTheFrameAsItWas) {
+    // See-through tinted pictures and colour layers are drawn by the engine's own copy and fill in
+    // software, which work in whole pixels: one flung past what an int holds must not overflow them.
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "red.png", 1024, 768, kRed);
+    writeSolid(dir / "white.png", 40, 40, kWhite);
+    addSprite("red.png", {512, 384});
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scale;
+    };
+    const Case cases[] = {
+        {"far right", {1e12f, 384}, 1},
+        {"far left", {-1e12f, 384}, 1},
+        {"far off and huge", {3e9f, 3e9f}, 1e8f},
+        {"not a number", {nan, nan}, 1},
+        {"infinitely far", {inf, -inf}, 1},
+        {"scale not a number", {512, 384}, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Sprite> sprite = addSprite("white.png", c.position);
+        sprite->setColor({0, 255, 0});
+        sprite->setOpacity(128);
+        sprite->setScale(c.scale);
+        // A see-through colour layer is the engine's own fill, in whole pixels too.
+        Ptr<ColorLayer> layer = ColorLayer::create({0, 0, 255}, 128, 100, 100);
+        layer->setPosition(c.position);
+        layer->setScale(c.scale);
+        scene->addChild(layer);
+        Director::instance().drawFrame();
+        expectNear(pixelAt(out, 512, 384), kRed, 0, "the middle");
+        expectNear(pixelAt(out, 1, 1), kRed, 0, "a corner");
+        sprite->removeFromParent();
+        layer->removeFromParent();
+    }
 }

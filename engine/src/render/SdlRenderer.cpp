@@ -75,6 +75,17 @@ float snapToPixel(float value) {
     return std::abs(value - whole) < 1e-3f ? whole : value;
 }
 
+// The whole pixels SDL's software renderer truncates a float rectangle to; false when a side lies
+// so far out (a piece flung off screen) that the pixels, or their sums, would not fit an int.
+bool truncatedToPixels(const SDL_FRect& r, SDL_Rect& pixels) {
+    constexpr float kFarthest = 1 << 24;  // far past any frame, and two of them still add up in an int
+    for (float v : {r.x, r.y, r.w, r.h}) {
+        if (!(std::abs(v) <= kFarthest)) return false;  // also refuses a value that is not a number
+    }
+    pixels = {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+    return true;
+}
+
 bool savePng(SDL_Surface* surface, const std::string& path) {
     if (IMG_SavePNG(surface, path.c_str()) != 0) {
         log("cannot save screenshot: %s (%s)", path.c_str(), IMG_GetError());
@@ -273,12 +284,13 @@ bool SdlRenderer::fillUprightQuad(const Vertex* v) {
     if (!upright) return false;
     const SDL_FRect rect{snapToPixel(left), snapToPixel(top), snapToPixel(right - left),
                          snapToPixel(bottom - top)};
-    if (surface_ && v[0].a < 255) {
+    SDL_Rect pixels;
+    if (surface_ && v[0].a < 255 && truncatedToPixels(rect, pixels)) {
         // SDL blends a fill pixel by pixel in generic code; the engine's own fill gives its pixels
         // (on the whole pixels SDL truncates the rectangle to, at least one each way) faster.
         SDL_RenderFlush(renderer_);
-        const SDL_Rect pixels{static_cast<int>(rect.x), static_cast<int>(rect.y),
-                              std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+        pixels.w = std::max(pixels.w, 1);
+        pixels.h = std::max(pixels.h, 1);
         software_copy::fill(surface_, pixels, {v[0].r, v[0].g, v[0].b, v[0].a});
         return true;
     }
@@ -336,8 +348,8 @@ bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, softw
     if (!surface_) return false;
     const Tint tint{colour.r, colour.g, colour.b, colour.a};
     // Where SDL's software renderer puts it: every side truncated to a whole pixel.
-    const SDL_Rect target{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                          static_cast<int>(dst.h)};
+    SDL_Rect target;
+    if (!truncatedToPixels(dst, target)) return false;
     // SDL's blend rounding was matched for pictures held as RGBA32, as the engine makes them.
     Uint32 format = 0;
     SDL_QueryTexture(handle, &format, nullptr, nullptr, nullptr);
