@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -303,6 +304,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void playroom_webBack() {
 }
 
 int main() {
+    // Emscripten starts with a umask of 0777, under which the settings file is saved with no
+    // permissions at all and cannot be read back once the browser's storage restores it.
+    umask(022);
     page = new Page;  // lives as long as the page
     page->firstScreen = parameter("scene").value_or("");
     if (!page->firstScreen.empty() && !ScreenRegistry::has(page->firstScreen)) {

@@ -1,0 +1,137 @@
+// What the browser tests share: scripts run in the native program, the page served from a folder,
+// Chromium launched on a profile folder, and pictures compared in the page.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+
+/// The options `--site --playroom --content --modules` taken out of `args`; what is left stays.
+export function takeOptions(args) {
+  const option = (name) => {
+    const i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.length) throw new Error(`missing ${name}`);
+    return args.splice(i, 2)[1];
+  };
+  return {
+    site: option('--site'),
+    playroom: option('--playroom'),
+    content: option('--content'),
+    modules: option('--modules'),
+  };
+}
+
+/// Runs the script `text` in the native program, headless, with its settings and screenshots in
+/// `dir`; returns the events it wrote.
+export function runNative({ playroom, content, dir, text, seed, scene = '' }) {
+  const script = path.join(dir, 'script.txt');
+  fs.writeFileSync(script, text.replace(/^(\s*screenshot\s+)(\S+)/gm, (_, cmd, file) => cmd + path.join(dir, path.basename(file))));
+  const argv = ['--headless', '--seed', String(seed), '--content', content, '--script', script];
+  if (scene) argv.push('--scene', scene);
+  const run = spawnSync(playroom, argv, {
+    encoding: 'utf8',
+    maxBuffer: 1 << 28,
+    env: { ...process.env, PLAYROOM_CONFIG_DIR: path.join(dir, 'config') },
+  });
+  if (run.status !== 0) throw new Error(`native run of ${script} failed (${run.status}): ${run.stderr}`);
+  return run.stdout.split('\n').filter((l) => l.startsWith('{'));
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+
+/// An HTTP server on 127.0.0.1 for the files in `dir`, and its address.
+async function serve(dir) {
+  const root = path.resolve(dir);
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}` };
+}
+
+/// Headless Chromium keeping its storage in `profileDir`, through the playwright-core in `modules`.
+function launchBrowser(modules, profileDir) {
+  const { chromium } = createRequire(path.resolve(modules, 'x.js'))('playwright-core');
+  return chromium.launchPersistentContext(profileDir, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: false,  // the flags below say it, so Chromium runs in its one headless mode
+    chromiumSandbox: process.getuid() !== 0,
+    viewport: { width: 1024, height: 768 },
+    args: [
+      '--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run',
+    ],
+  });
+}
+
+/// A test's scratch folder and its failures, each printed as it comes.
+export class TestRun {
+  constructor(prefix) {
+    this.work = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+    this.failures = [];
+  }
+
+  fail(message) {
+    this.failures.push(message);
+    console.log(`FAIL ${message}`);
+  }
+
+  /// Serves `site`, runs `body(context, base)` with Chromium on a fresh profile and the site's
+  /// address, then cleans up and ends the process: status 1 after any failure or error.
+  async inBrowser(site, modules, body) {
+    const { server, base } = await serve(site);
+    const context = await launchBrowser(modules, fs.mkdtempSync(path.join(this.work, 'profile-')));
+    try {
+      await body(context, base);
+    } catch (error) {
+      this.fail(error.stack || String(error));
+    } finally {
+      await context.close();
+      server.close();
+      fs.rmSync(this.work, { recursive: true, force: true });
+    }
+    process.exit(this.failures.length ? 1 : 0);
+  }
+}
+
+/// How two PNG pictures differ, within `region` ({x, y, width, height}, from the top left) of
+/// the first or all of it: the mean difference per channel (of 255) and the share of pixels off
+/// by more than 64 in a channel; or the two sizes when they differ.
+export async function pictureDifference(page, firstPng, secondPng, region = null) {
+  return page.evaluate(async ([a, b, region]) => {
+    const pixels = async (data) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const r = region || { x: 0, y: 0, width: image.width, height: image.height };
+      const canvas = new OffscreenCanvas(r.width, r.height);
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(image, r.x, r.y, r.width, r.height, 0, 0, r.width, r.height);
+      return { size: `${image.width}x${image.height}`, data: ctx.getImageData(0, 0, r.width, r.height).data };
+    };
+    const [first, second] = [await pixels(a), await pixels(b)];
+    if (first.size !== second.size) return { size: `${first.size} vs ${second.size}` };
+    const [p, q] = [first, second];
+    let sum = 0, far = 0;
+    for (let i = 0; i < p.data.length; i += 4) {
+      let worst = 0;
+      for (let k = 0; k < 3; ++k) {
+        const d = Math.abs(p.data[i + k] - q.data[i + k]);
+        sum += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 64) ++far;
+    }
+    const count = p.data.length / 4;
+    return { mean: sum / (count * 3), farShare: far / count };
+  }, [firstPng.toString('base64'), secondPng.toString('base64'), region]);
+}
