@@ -57,6 +57,16 @@ EM_JS(void, mountSettings, (const char* dir), {
     FS.mount(IDBFS, {}, path);
     FS.syncfs(true, (error) => {
         if (error) console.warn('playroom: stored settings unreadable: ' + error);
+        // Earlier builds stored their files with no permissions, which no one may read; they
+        // are ours, so they are made readable again rather than lost.
+        for (const name of FS.readdir(path)) {
+            const file = path + '/' + name;
+            const mode = FS.stat(file).mode;
+            if (FS.isFile(mode) && (mode & 0o777) === 0) {
+                FS.chmod(file, 0o644);
+                console.log('playroom: ' + file + ' was stored with no permissions; made readable');
+            }
+        }
         Module.settingsReady = true;
     });
 });

@@ -1,7 +1,8 @@
 // The sound setting in the real page: switched off and on again with the title's music button,
 // as a child or parent taps it, it must come back after a reload of the page (the same browser
-// profile), also when the reload follows the tap at once. The button's state is read from the
-// canvas, against the native screenshots of the title with sound on and off.
+// profile), also when the reload follows the tap at once, and from a file earlier pages stored
+// with no permissions. The button's state is read from the canvas, against the native
+// screenshots of the title with sound on and off.
 //
 //   node sound_setting_test.mjs --site DIR --playroom BIN --content DIR --modules DIR
 import fs from 'node:fs';
@@ -94,6 +95,24 @@ function storedSettings(page) {
   }), kSettingsFile);
 }
 
+/// Puts `text` in the browser's storage as the settings file, with `mode` (type and permissions).
+function storeSettingsFile(page, text, mode) {
+  return page.evaluate(([file, text, mode]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/settings');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const put = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
+        .put({ timestamp: new Date(), mode, contents: new TextEncoder().encode(text) }, file);
+      put.onsuccess = () => {
+        db.close();
+        resolve();
+      };
+      put.onerror = () => reject(put.error);
+    };
+  }), [kSettingsFile, text, mode]);
+}
+
 /// Waits until the browser's storage holds `sound_on=VALUE`.
 async function stored(page, on) {
   const line = `sound_on=${on}`;
@@ -135,4 +154,9 @@ await run.inBrowser(site, modules, async (context, base) => {
       if (seen) console.log(`ok sound ${state} after a reload ${how} (${seen})`);
     }
   }
+  // As earlier pages stored it: a regular file without any permissions.
+  await storeSettingsFile(page, 'sound_on=false\n', 0o100000);
+  await load(page, () => page.reload());
+  const rescued = await buttonShows(page, titles, 'off');
+  if (rescued) console.log(`ok sound off from a file stored with no permissions (${rescued})`);
 });
