@@ -81,9 +81,9 @@ EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), '_
 
 EM_JS(void, catchHistoryBack, (), {
     // One entry of our own: the browser's back button pops it, and it is put back each time.
-    history.pushState({playroom: true}, '');
+    history.pushState({playroom: true}, document.title);
     addEventListener('popstate', () => {
-        history.pushState({playroom: true}, '');
+        history.pushState({playroom: true}, document.title);
         Module._playroom_webBack();
     });
 });
