@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "BenchContent.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -60,13 +61,8 @@ constexpr Picture kPictures[] = {
 };
 
 void writePicture(const std::string& root, const Picture& picture) {
-    const std::filesystem::path path = std::filesystem::path(root) / "images-ipad" / picture.path;
-    std::filesystem::create_directories(path.parent_path());
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    IMG_SavePNG(s, path.string().c_str());
-    SDL_FreeSurface(s);
+    writeBenchPicture(std::filesystem::path(root) / "images-ipad" / picture.path, picture.width, picture.height,
+                      [](SDL_Surface* s) { SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255)); });
 }
 
 Layer* room() {

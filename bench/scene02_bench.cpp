@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchRoom.h"
+#include "BenchContent.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
@@ -75,24 +76,15 @@ std::vector<Picture> orchardPictures() {
 }
 
 void writePicture(const std::string& root, const Picture& p) {
-    const fs::path file = fs::path(root) / p.path;
-    fs::create_directories(file.parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
     const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(p.path));
     const float rx = p.width / 2.0f, ry = p.height / 2.0f;
-    for (int y = 0; y < p.height; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < p.width; ++x) {
-            const float dx = (x + 0.5f - rx) / rx, dy = (y + 0.5f - ry) / ry;
-            const float edge = (1 - std::sqrt(dx * dx + dy * dy)) * std::min(rx, ry);
-            row[4 * x + 0] = static_cast<uint8_t>(seed + 3 * x);
-            row[4 * x + 1] = static_cast<uint8_t>((seed >> 8) + 2 * y);
-            row[4 * x + 2] = static_cast<uint8_t>(seed >> 16);
-            row[4 * x + 3] = p.opaque ? 255 : static_cast<uint8_t>(std::clamp(edge * 255, 0.0f, 255.0f));
-        }
-    }
-    IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
+    writeBenchPicture(fs::path(root) / p.path, p.width, p.height, eachPixel([&](int x, int y) {
+        const float dx = (x + 0.5f - rx) / rx, dy = (y + 0.5f - ry) / ry;
+        const float edge = (1 - std::sqrt(dx * dx + dy * dy)) * std::min(rx, ry);
+        return SDL_Color{static_cast<uint8_t>(seed + 3 * x), static_cast<uint8_t>((seed >> 8) + 2 * y),
+                         static_cast<uint8_t>(seed >> 16),
+                         p.opaque ? uint8_t{255} : static_cast<uint8_t>(std::clamp(edge * 255, 0.0f, 255.0f))};
+    }));
 }
 
 /// One picture as the room shows it this frame: where (pixels, y down) and how opaque.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchRoom.h"
+#include "BenchContent.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
@@ -92,17 +93,14 @@ std::vector<Picture> bathPictures() {
 void writePictures(const std::string& root) {
     int index = 0;
     for (const Picture& p : bathPictures()) {
-        const fs::path file = fs::path(root) / p.path;
-        fs::create_directories(file.parent_path());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 240, 255, 200));
-        const SDL_Rect inner{3, 3, p.width - 6, p.height - 6};
-        SDL_FillRect(s, &inner,
-                     SDL_MapRGBA(s->format, static_cast<uint8_t>(40 + 53 * index % 200),
-                                 static_cast<uint8_t>(60 + 97 * index % 180),
-                                 static_cast<uint8_t>(90 + 31 * index % 160), 200));
-        IMG_SavePNG(s, file.string().c_str());
-        SDL_FreeSurface(s);
+        writeBenchPicture(fs::path(root) / p.path, p.width, p.height, [&](SDL_Surface* s) {
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 240, 255, 200));
+            const SDL_Rect inner{3, 3, p.width - 6, p.height - 6};
+            SDL_FillRect(s, &inner,
+                         SDL_MapRGBA(s->format, static_cast<uint8_t>(40 + 53 * index % 200),
+                                     static_cast<uint8_t>(60 + 97 * index % 180),
+                                     static_cast<uint8_t>(90 + 31 * index % 160), 200));
+        });
         ++index;
     }
 }

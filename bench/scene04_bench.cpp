@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "BenchContent.h"
 #include "PixelCompare.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
@@ -100,22 +101,11 @@ std::vector<Picture> circusPictures() {
 
 void writePictures(const std::string& root) {
     for (const Picture& p : circusPictures()) {
-        const fs::path file = fs::path(root) / p.path;
-        fs::create_directories(file.parent_path());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < p.height; ++y) {
-            auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < p.width; ++x) {
-                const float dx = (x + 0.5f) / p.width - 0.5f, dy = (y + 0.5f) / p.height - 0.5f;
-                const float fade = p.soft ? std::clamp(1 - 2 * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f) : 1;
-                row[x * 4 + 0] = p.colour.r;
-                row[x * 4 + 1] = p.colour.g;
-                row[x * 4 + 2] = p.colour.b;
-                row[x * 4 + 3] = static_cast<Uint8>(p.colour.a * fade);
-            }
-        }
-        IMG_SavePNG(s, file.string().c_str());
-        SDL_FreeSurface(s);
+        writeBenchPicture(fs::path(root) / p.path, p.width, p.height, eachPixel([&](int x, int y) {
+            const float dx = (x + 0.5f) / p.width - 0.5f, dy = (y + 0.5f) / p.height - 0.5f;
+            const float fade = p.soft ? std::clamp(1 - 2 * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f) : 1;
+            return SDL_Color{p.colour.r, p.colour.g, p.colour.b, static_cast<Uint8>(p.colour.a * fade)};
+        }));
     }
 }
 

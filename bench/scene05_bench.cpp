@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchRoom.h"
+#include "BenchContent.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
@@ -68,18 +69,8 @@ const std::array<SDL_Color, 8> kFlowerColours = {{{47, 128, 237, 255},
 
 using Painter = std::function<SDL_Color(int x, int y)>;
 
-void writePicture(const fs::path& file, int width, int height, const Painter& paint) {
-    fs::create_directories(file.parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < width; ++x) {
-            const SDL_Color c = paint(x, y);
-            row[4 * x] = c.r, row[4 * x + 1] = c.g, row[4 * x + 2] = c.b, row[4 * x + 3] = c.a;
-        }
-    }
-    IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
+void writePicture(const fs::path& file, int width, int height, Painter paint) {
+    writeBenchPicture(file, width, height, eachPixel(std::move(paint)));
 }
 
 /// A soft-edged disc whose colour changes round it, so a turn shows in its pixels.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchRoom.h"
+#include "BenchContent.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
@@ -95,45 +96,13 @@ std::vector<Picture> bandPictures() {
 
 /// Each picture a see-through gradient of a colour of its own, so a wrong frame shows.
 void writePicture(const std::string& root, const Picture& picture) {
-    const fs::path file = fs::path(root) / "images-ipad" / picture.path;
-    fs::create_directories(file.parent_path());
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
     const size_t hash = std::hash<std::string>{}(picture.path);
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < picture.width; ++x) {
-            row[x * 4 + 0] = static_cast<uint8_t>(hash);
-            row[x * 4 + 1] = static_cast<uint8_t>(hash >> 8);
-            row[x * 4 + 2] = static_cast<uint8_t>(128 + 127 * x / std::max(1, picture.width));
-            row[x * 4 + 3] = static_cast<uint8_t>(120 + 120 * y / std::max(1, picture.height));
-        }
-    }
-    IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
-}
-
-/// A silent WAV the simulated audio takes to last `seconds`.
-void writeTune(const std::string& root, const std::string& path, int seconds) {
-    const fs::path file = fs::path(root) / path;
-    fs::create_directories(file.parent_path());
-    const uint32_t rate = 100, bytes = rate * static_cast<uint32_t>(seconds);
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(std::string(bytes, '\x80').data(), bytes);
+    writeBenchPicture(fs::path(root) / "images-ipad" / picture.path, picture.width, picture.height,
+                      eachPixel([&](int x, int y) {
+                          return SDL_Color{static_cast<uint8_t>(hash), static_cast<uint8_t>(hash >> 8),
+                                           static_cast<uint8_t>(128 + 127 * x / std::max(1, picture.width)),
+                                           static_cast<uint8_t>(120 + 120 * y / std::max(1, picture.height))};
+                      }));
 }
 
 /// The hand-written loop: one software renderer, the room's pictures as textures, and the
@@ -296,7 +265,7 @@ int main() {
     if (!mkdtemp(pattern)) return 1;
     const std::string root = pattern;
     for (const Picture& p : bandPictures()) writePicture(root, p);
-    writeTune(root, "sounds/scene06/violin_2.mp3", 120);
+    writeSilentWav(fs::path(root) / "sounds/scene06/violin_2.mp3", 120, 100);
     Scene06* room = nullptr;
     std::unique_ptr<SdlRenderer> renderer = startBenchRoom(root, "Scene06", 6, kWidth, kHeight, &room);
     if (!renderer || !room) {

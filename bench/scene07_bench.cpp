@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "BenchContent.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -100,12 +101,8 @@ constexpr Picture kPictures[] = {
 
 void writePictures(const std::string& root) {
     for (const Picture& p : kPictures) {
-        const fs::path file = fs::path(root) / "images-ipad" / p.path;
-        fs::create_directories(file.parent_path());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, p.r, p.g, p.b, p.a));
-        IMG_SavePNG(s, file.string().c_str());
-        SDL_FreeSurface(s);
+        writeBenchPicture(fs::path(root) / "images-ipad" / p.path, p.width, p.height,
+                          [&](SDL_Surface* s) { SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, p.r, p.g, p.b, p.a)); });
     }
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchRoom.h"
+#include "BenchContent.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
@@ -88,46 +89,16 @@ constexpr Picture kPictures[] = {
 
 /// A colour of its own for each picture, with a lighter frame so that misplaced edges show.
 void writePicture(const std::string& root, const Picture& p, int index) {
-    const fs::path file = fs::path(root) / "images-ipad" / p.path;
-    fs::create_directories(file.parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
     const uint8_t r = static_cast<uint8_t>(40 + 53 * index % 200),
                   g = static_cast<uint8_t>(60 + 97 * index % 180),
                   b = static_cast<uint8_t>(90 + 31 * index % 160);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, p.alpha));
-    if (p.width > 4 && p.height > 4) {
-        const SDL_Rect inner{2, 2, p.width - 4, p.height - 4};
-        SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, r, g, b, p.alpha));
-    }
-    IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
-}
-
-/// A silent 8 kHz WAV the simulated audio plays for `seconds`.
-void writeSong(const std::string& root, const std::string& relative, double seconds) {
-    const uint32_t rate = 8000, samples = static_cast<uint32_t>(seconds * rate);
-    std::string wav = "RIFF";
-    auto u32 = [&wav](uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    auto u16 = [&wav](uint16_t v) {
-        for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    u32(36 + samples);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    wav += "data";
-    u32(samples);
-    wav.append(samples, static_cast<char>(128));
-    const fs::path file = fs::path(root) / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << wav;
+    writeBenchPicture(fs::path(root) / "images-ipad" / p.path, p.width, p.height, [&](SDL_Surface* s) {
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, p.alpha));
+        if (p.width > 4 && p.height > 4) {
+            const SDL_Rect inner{2, 2, p.width - 4, p.height - 4};
+            SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, r, g, b, p.alpha));
+        }
+    });
 }
 
 /// The room's random choices in one frame, as the baseline needs them.
@@ -292,7 +263,7 @@ int main() {
     if (!mkdtemp(pattern)) return 1;
     const std::string root = pattern;
     for (int i = 0; i < static_cast<int>(std::size(kPictures)); ++i) writePicture(root, kPictures[i], i);
-    writeSong(root, "sounds/scene08/song_1.mp3", kSongSeconds);
+    writeSilentWav(fs::path(root) / "sounds/scene08/song_1.mp3", kSongSeconds, 8000);
     Scene08* room = nullptr;
     std::unique_ptr<SdlRenderer> renderer = startBenchRoom(root, "Scene08", 8, kWidth, kHeight, &room);
     if (!renderer || !room) {
