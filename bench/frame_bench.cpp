@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchContent.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/actions/IntervalActions.h"
@@ -72,22 +73,13 @@ float travelOffset(float seconds) {
 
 /// A round picture with soft edges, so blending does real work.
 std::string writePicture(const std::string& dir) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, kPictureSize, kPictureSize, 32, SDL_PIXELFORMAT_RGBA32);
     const float r = kPictureSize / 2.0f;
-    for (int y = 0; y < kPictureSize; ++y) {
-        for (int x = 0; x < kPictureSize; ++x) {
-            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = static_cast<uint8_t>(255 * x / kPictureSize);
-            p[1] = static_cast<uint8_t>(255 * y / kPictureSize);
-            p[2] = 200;
-            p[3] = static_cast<uint8_t>(std::clamp((r - d) * 64, 0.0f, 255.0f));
-        }
-    }
     const std::string path = dir + "/ball.png";
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
+    writeBenchPicture(path, kPictureSize, kPictureSize, eachPixel([r](int x, int y) {
+        const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+        return SDL_Color{static_cast<uint8_t>(255 * x / kPictureSize), static_cast<uint8_t>(255 * y / kPictureSize),
+                         200, static_cast<uint8_t>(std::clamp((r - d) * 64, 0.0f, 255.0f))};
+    }));
     return path;
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchContent.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
@@ -63,20 +64,11 @@ float nextRandom(uint32_t& seed) {
 
 /// A round picture with soft edges in `rgb`, so blending does real work.
 std::string writeRoundPicture(const std::string& path, int size, uint8_t r, uint8_t g, uint8_t b) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     const float radius = size / 2.0f;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius);
-            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = static_cast<uint8_t>(std::clamp((radius - d) / radius * 255, 0.0f, 255.0f));
-        }
-    }
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
+    writeBenchPicture(path, size, size, eachPixel([=](int x, int y) {
+        const float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius);
+        return SDL_Color{r, g, b, static_cast<uint8_t>(std::clamp((radius - d) / radius * 255, 0.0f, 255.0f))};
+    }));
     return path;
 }
 
