@@ -2,6 +2,8 @@
 // the random seed fixed and the director drawing into an offscreen software frame.
 #pragma once
 
+#include <box2d/box2d.h>
+
 #include <memory>
 #include <string>
 
@@ -35,4 +37,25 @@ std::unique_ptr<engine::SdlRenderer> startBenchRoom(const std::string& root, con
     director.runWithScene(ScreenRegistry::create(className));
     *room = dynamic_cast<Room*>(director.getRunningScene()->getChildren().front().get());
     return renderer;
+}
+
+/// A twin in `world` of a room's falling piece (a circle sensor): the same place, turn, speed and
+/// spin, for a raw Box2D baseline to step beside the room.
+inline b2Body* rawTwinOf(b2World& world, const b2Body& original) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = original.GetPosition();
+    def.angle = original.GetAngle();
+    def.linearVelocity = original.GetLinearVelocity();
+    def.angularVelocity = original.GetAngularVelocity();
+    b2Body* body = world.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = original.GetFixtureList()->GetShape()->m_radius;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = 1;
+    fixture.friction = 0;
+    fixture.isSensor = true;
+    body->CreateFixture(&fixture);
+    return body;
 }

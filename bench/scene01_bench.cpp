@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "BenchStats.h"
 #include "BenchContent.h"
+#include "BenchRoom.h"
+#include "BenchStats.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
@@ -105,23 +106,7 @@ int starBursts() {
 class RawPaper {
 public:
     explicit RawPaper(const std::vector<PhysicsSprite*>& pieces) : world_(b2Vec2(0, -10)) {
-        for (PhysicsSprite* piece : pieces) {
-            const b2Body* original = piece->getBody();
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position = original->GetPosition();
-            def.angle = original->GetAngle();
-            b2Body* body = world_.CreateBody(&def);
-            b2CircleShape circle;
-            circle.m_radius = original->GetFixtureList()->GetShape()->m_radius;
-            b2FixtureDef fixture;
-            fixture.shape = &circle;
-            fixture.density = 1;
-            fixture.friction = 0;
-            fixture.isSensor = true;
-            body->CreateFixture(&fixture);
-            bodies_.push_back(body);
-        }
+        for (PhysicsSprite* piece : pieces) bodies_.push_back(rawTwinOf(world_, *piece->getBody()));
     }
     void frame() {
         world_.Step(kDt, kVelocityIterations, kPositionIterations);

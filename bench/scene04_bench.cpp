@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchStats.h"
 #include "BenchContent.h"
+#include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"

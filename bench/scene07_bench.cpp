@@ -28,8 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "BenchStats.h"
 #include "BenchContent.h"
+#include "BenchRoom.h"
+#include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -327,22 +328,7 @@ class RawLeaves {
 public:
     RawLeaves(const std::vector<PhysicsSprite*>& leaves, Baseline& baseline) : world_(b2Vec2(0, -10)) {
         for (PhysicsSprite* leaf : leaves) {
-            const b2Body* original = leaf->getBody();
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position = original->GetPosition();
-            def.angle = original->GetAngle();
-            def.linearVelocity = original->GetLinearVelocity();
-            def.angularVelocity = original->GetAngularVelocity();
-            b2Body* body = world_.CreateBody(&def);
-            b2CircleShape circle;
-            circle.m_radius = original->GetFixtureList()->GetShape()->m_radius;
-            b2FixtureDef fixture;
-            fixture.shape = &circle;
-            fixture.density = 1;
-            fixture.friction = 0;
-            fixture.isSensor = true;
-            body->CreateFixture(&fixture);
+            b2Body* body = rawTwinOf(world_, *leaf->getBody());
             const Size size = leaf->getContentSize();
             bodies_.push_back({body, baseline.texture(leaf->fileName()), size.width, size.height});
         }

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchRoom.h"
 #include "BenchContent.h"
+#include "BenchRoom.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
