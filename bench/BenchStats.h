@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <numeric>
 #include <vector>
@@ -43,4 +44,12 @@ inline RatioSpread ratioSpread(const std::vector<double>& ms, const std::vector<
     if (ratios.empty()) return {};
     std::sort(ratios.begin(), ratios.end());
     return {ratios[ratios.size() / 2], ratios.front(), ratios.back()};
+}
+
+/// Wall time of one call of `fn`, in milliseconds.
+template <class Fn>
+double timeMs(Fn&& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -184,12 +184,6 @@ int main() {
     buildScene(movers);
     BareLoop bare(picture, movers);
 
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto&& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     const Scene& scene = *director.getRunningScene();
     std::vector<double> engineMs, bareMs;
     PixelDifference worst{0, 0, 0};

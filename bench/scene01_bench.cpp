@@ -147,12 +147,6 @@ int main() {
     }
     director.runWithScene(scene);
 
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto&& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     std::vector<double> roomMs, rawMs;
     size_t leastBursts = 100, leastPaper = kPaperPieces, burstFrames = 0;
     for (int celebration = 0; celebration < kCelebrations; ++celebration) {

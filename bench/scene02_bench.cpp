@@ -193,12 +193,6 @@ size_t countTagged(const Node* room, int tag) {
                                              [tag](const Ptr<Node>& n) { return n->getTag() == tag; }));
 }
 
-double timeMs(const auto& fn) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {

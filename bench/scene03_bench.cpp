@@ -380,12 +380,6 @@ struct Timing {
 /// Drawn, after every block the baseline draws the room's state and the frames are compared.
 Timing timeFrames(Scene03* room, BareBath& bare, SdlRenderer& renderer, bool draw, int frames, int block,
                   std::mt19937& random) {
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto&& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     std::uniform_real_distribution<float> x(100, 924), y(0, 300);
     auto roomFrame = [&] { Director::instance().tick(kDt, draw); };
     auto bareFrame = [&] {

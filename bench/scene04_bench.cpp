@@ -357,12 +357,6 @@ int main() {
     };
 
     HandWrittenReveal hand(root + "/images-ipad");
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto&& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     std::vector<double> roomMs, handMs, ratios;
     double worstShare = 0;
     int compared = 0;

@@ -307,12 +307,6 @@ int main() {
     }
     for (size_t i = 0; i < 8; ++i) baseline.plant(i, play.stalks()[i]->getTag());
 
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto&& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     std::vector<double> roomStep, roomDraw, handStep, handDraw, runRatios;
     double worstMean = 0, worstFar = 0;
     for (int run = 0; run < kRuns; ++run) {

@@ -290,12 +290,6 @@ int main() {
     }
 
     BandBaseline baseline(root);
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto&& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     std::vector<double> roomMs, baselineMs, stepMs;
     long worstDiffering = 0;
     int worstLargest = 0, checks = 0;

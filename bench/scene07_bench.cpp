@@ -399,12 +399,6 @@ struct Timing {
 /// Alternates room frames and baseline frames, each going first in turn.
 template <class RoomFrame, class BaselineFrame>
 Timing timeAlternating(RoomFrame roomFrame, BaselineFrame baselineFrame) {
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     std::vector<double> roomMs, baseMs;
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
         double r, b;

@@ -349,12 +349,6 @@ int main() {
     }
     BareQuads bare(dot, ball, std::move(snapshot), worlds);
 
-    using Clock = std::chrono::steady_clock;
-    auto timeMs = [](auto&& fn) {
-        const auto start = Clock::now();
-        fn();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     // One frame of each side, after kWarmupFrames untimed. The worlds trade sides every other
     // frame and the order turns every other frame, offset, so each side meets each world first
     // and second alike. Whichever runs second finds caches and branch predictors warmed.
