@@ -2,7 +2,8 @@
 // 10 through touches, and in the second after the tenth bird is counted (120 pieces of coloured
 // paper falling and pushed every frame, the ten star bursts of the last round alive) each engine
 // step is timed (actions, timers, the room's per-frame step with the physics world; no drawing)
-// against raw Box2D stepping and pushing a copy of the same 120 bodies, frames interleaved.
+// against raw Box2D stepping and pushing a copy of the same 120 bodies, frames interleaved, each
+// side going first every other frame.
 // The morning is played several times over for enough samples.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -167,8 +168,17 @@ int main() {
             leastBursts = std::min(leastBursts, static_cast<size_t>(starBursts()));
             burstFrames += static_cast<size_t>(starBursts());
             leastPaper = std::min(leastPaper, paperPieces().size());
-            roomMs.push_back(timeMs(tick));
-            rawMs.push_back(timeMs([&] { raw.frame(); }));
+            // Whichever goes second finds the caches warmer: each goes first every other frame.
+            double roomFrameMs = 0, rawFrameMs = 0;
+            if (frame % 2 == 0) {
+                roomFrameMs = timeMs(tick);
+                rawFrameMs = timeMs([&] { raw.frame(); });
+            } else {
+                rawFrameMs = timeMs([&] { raw.frame(); });
+                roomFrameMs = timeMs(tick);
+            }
+            roomMs.push_back(roomFrameMs);
+            rawMs.push_back(rawFrameMs);
         }
     }
     if (leastBursts == 0 || leastPaper < kPaperPieces) {
@@ -188,8 +198,11 @@ int main() {
         room.median, room.mean, 100 * room.median / kFrameBudgetMs, kFrameBudgetMs);
     std::printf("  raw Box2D, same bodies stepped and pushed: median %.3f ms, mean %.3f ms\n", raw.median,
                 raw.mean);
-    std::printf("  room / raw Box2D: %.2fx (median), %.2fx (mean)\n", room.median / raw.median,
-                room.mean / raw.mean);
+    const RatioSpread ratio = ratioSpread(roomMs, rawMs, kFramesPerCelebration);
+    std::printf("  room / raw Box2D: %.2fx (median), %.2fx (mean); one celebration each: %.2fx to %.2fx\n",
+                room.median / raw.median, room.mean / raw.mean, ratio.low, ratio.high);
+    std::printf("  (the raw copy does not run the room's star bursts and actions; its world lies elsewhere in\n"
+                "  memory, which alone moves a step this short by a few per cent)\n");
     std::filesystem::remove_all(root);
     return 0;
 }
