@@ -67,13 +67,34 @@ EM_JS(void, mountSettings, (const char* dir), {
                 console.log('playroom: ' + file + ' was stored with no permissions; made readable');
             }
         }
+        // IndexedDB stores a change some time after it is made, and a page reloaded straight
+        // away would lose it; the local storage copy of each file, written at once, is newer.
+        try {
+            const prefix = 'playroom:' + path + '/';
+            for (let i = 0; i < localStorage.length; ++i) {
+                const key = localStorage.key(i);
+                if (key.startsWith(prefix)) FS.writeFile(path + '/' + key.slice(prefix.length), localStorage.getItem(key));
+            }
+        } catch (e) {
+            console.warn('playroom: no local storage copy of the settings: ' + e);
+        }
         Module.settingsReady = true;
     });
 });
 
 EM_JS(bool, settingsReady, (), { return !!Module.settingsReady; });
 
-EM_JS(void, storeSettings, (), {
+EM_JS(void, storeSettings, (const char* dir), {
+    const path = UTF8ToString(dir);
+    // Each file is kept at once in local storage too: IndexedDB below stores only some time later.
+    try {
+        for (const name of FS.readdir(path)) {
+            const file = path + '/' + name;
+            if (FS.isFile(FS.stat(file).mode)) localStorage.setItem('playroom:' + file, FS.readFile(file, {encoding: 'utf8'}));
+        }
+    } catch (e) {
+        console.warn('playroom: settings not kept in local storage: ' + e);
+    }
     FS.syncfs(false, (error) => { if (error) console.warn('playroom: settings not stored: ' + error); });
 });
 
@@ -173,8 +194,8 @@ void WebApp::launch(const std::string& firstScreen) {
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
     engine::setUrlOpener(std::make_unique<NewTabUrlOpener>());
     engine::Settings::instance().setDirectory(kSettingsDir);
-    engine::Settings::instance().setListener([](const std::string&, bool) { storeSettings(); });
-    engine::Settings::instance().setIntListener([](const std::string&, int) { storeSettings(); });
+    engine::Settings::instance().setListener([](const std::string&, bool) { storeSettings(kSettingsDir); });
+    engine::Settings::instance().setIntListener([](const std::string&, int) { storeSettings(kSettingsDir); });
 
     const Size frame = renderer_->outputSize();
     LaunchParams params;

@@ -95,9 +95,11 @@ function storedSettings(page) {
   }), kSettingsFile);
 }
 
-/// Puts `text` in the browser's storage as the settings file, with `mode` (type and permissions).
+/// Puts `text` in the browser's storage as the settings file, with `mode` (type and permissions),
+/// as earlier pages stored it: in IndexedDB only, with no copy in local storage.
 function storeSettingsFile(page, text, mode) {
   return page.evaluate(([file, text, mode]) => new Promise((resolve, reject) => {
+    localStorage.removeItem('playroom:' + file);
     const request = indexedDB.open('/settings');
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
@@ -124,17 +126,26 @@ async function stored(page, on) {
   throw new Error(`the browser's storage never held ${line}`);
 }
 
-/// Taps the music button and reloads the page: once the save is stored, or right after the
-/// frame that took the tap, sooner than any hand could reach for the reload.
+/// Taps the music button and reloads the page: once the save is stored, or in the very frame the
+/// page's own file takes the change, sooner than any hand could reach for the reload and before
+/// the browser's storage could have caught up by itself.
 async function tapAndReload(page, { waitForStore, on }) {
   await page.mouse.click(kTap.x, kTap.y);
   if (waitForStore) {
     await stored(page, on);
     await load(page, () => page.reload());
   } else {
-    await load(page, () => page.evaluate(() => {
-      requestAnimationFrame(() => requestAnimationFrame(() => location.reload()));
-    }));
+    await load(page, () => page.evaluate(([file, line]) => {
+      const reloadOnceSaved = () => {
+        let text = '';
+        try {
+          text = FS.readFile(file, { encoding: 'utf8' });
+        } catch (e) {}
+        if (text.split('\n').includes(line)) location.reload();
+        else requestAnimationFrame(reloadOnceSaved);
+      };
+      reloadOnceSaved();
+    }, [kSettingsFile, `sound_on=${on}`]));
   }
 }
 
