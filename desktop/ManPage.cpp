@@ -2,6 +2,7 @@
 //   playroom --help | man_page VERSION > playroom.6
 // The options become tagged paragraphs; the other blocks of the help keep their layout, each
 // under the heading its first words name.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -67,11 +68,20 @@ int main(int argc, char** argv) {
         const std::vector<std::string>& lines = paragraphs[p];
         if (lines[0].rfind("  -", 0) == 0) {
             page << ".SH OPTIONS\n";
+            // The column where the options' texts start, as their continuation lines show.
+            size_t textColumn = std::string::npos;
+            for (const std::string& line : lines) {
+                const size_t start = line.find_first_not_of(' ');
+                if (start != 2 && start != std::string::npos) textColumn = std::min(textColumn, start);
+            }
             for (const std::string& line : lines) {
                 const size_t start = line.find_first_not_of(' ');
                 if (start == 2 && line[2] == '-') {
-                    // "  --size WxH        text": the tag ends where two spaces begin.
-                    const size_t gap = line.find("  ", start);
+                    // "  --size WxH        text": the tag ends where two spaces begin, or at the
+                    // text column when a long tag leaves only one ("--lock, --no-lock lock the...").
+                    size_t gap = std::min(line.find("  ", start), textColumn);
+                    if (gap != std::string::npos && gap >= line.size()) gap = std::string::npos;
+                    while (gap != std::string::npos && gap > start && line[gap - 1] == ' ') --gap;
                     const size_t text = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
                     page << ".TP\n.B " << escaped(line.substr(start, gap - start)) << "\n";
                     if (text != std::string::npos) page << escaped(line.substr(text)) << "\n";

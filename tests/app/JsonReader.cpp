@@ -143,7 +143,7 @@ private:
             if (!string(&key) || !eat(':')) return false;
             JsonValue item;
             if (!value(&item)) return false;
-            out->object.emplace_back(std::move(key), std::move(item));
+            out->object.push_back({std::move(key), std::move(item)});
         } while (eat(','));
         return eat('}');
     }

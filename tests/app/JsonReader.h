@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Type { Null, Bool, Number, String, Array, Object };
@@ -14,12 +15,17 @@ struct JsonValue {
     double number = 0;
     std::string string;
     std::vector<JsonValue> array;
-    std::vector<std::pair<std::string, JsonValue>> object;
+    std::vector<JsonMember> object;  // a vector may hold a type still incomplete here; a pair may not
 
     /// The member `key` of an object, or null when absent.
     const JsonValue* find(const std::string& key) const;
     /// The keys of an object, in order.
     std::vector<std::string> keys() const;
+};
+
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 /// The one JSON value that makes up the whole of `text`, or nullopt when it is not well formed.

@@ -49,6 +49,10 @@ file(READ ${share}/applications/${APP_ID}.desktop desktop_entry)
 if(NOT desktop_entry MATCHES "\nIcon=${APP_ID}\n" OR NOT desktop_entry MATCHES "\nExec=playroom\n")
   problem("the desktop entry does not name the icon ${APP_ID} and the program playroom")
 endif()
+# Docks match the window to its launcher by the window's class, the program's name.
+if(NOT desktop_entry MATCHES "\nStartupWMClass=playroom\n")
+  problem("the desktop entry does not give the window class playroom (StartupWMClass)")
+endif()
 file(READ ${share}/metainfo/${APP_ID}.metainfo.xml metainfo)
 foreach(part IN ITEMS "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
                       "<content_attribute id=\"money-advertising\">" "<screenshot type=\"default\">"
@@ -92,6 +96,15 @@ foreach(option IN LISTS options)
   string(FIND "${man_text}" ".B ${option}" at)
   if(at LESS 0)
     problem("the manual page does not describe ${option}")
+  endif()
+endforeach()
+# Each option's tag holds options and placeholders only: its text is on the lines below.
+string(REGEX MATCHALL "\n\\.B --[^\n]*" tags "${man_text}")
+foreach(tag IN LISTS tags)
+  string(REGEX REPLACE "^\n\\.B " "" tag "${tag}")
+  set(word "(--?[a-z-]+,?|[A-Z][A-Za-z]*)")
+  if(NOT tag MATCHES "^${word}( ${word})*$")
+    problem("the manual page's tag \"${tag}\" runs into its text")
   endif()
 endforeach()
 

@@ -34,7 +34,6 @@ constexpr Alias kAliases[] = {
     {"Helvetica", "Liberation Sans", "fonts/LiberationSans-Regular.ttf"},
     {"Arial", "Liberation Sans", "fonts/LiberationSans-Regular.ttf"},
 };
-constexpr const Alias& kDefaultAlias = kAliases[1];
 
 bool hasFontExtension(const std::string& name) {
     if (name.size() < 4) return false;
@@ -51,7 +50,7 @@ bool isRegularFile(const std::string& path) {
 #ifdef __EMSCRIPTEN__
 // The browser has no fontconfig: the stand-ins' own files in the content pack.
 std::string findStandIn(const std::string& family, const std::string& /*fontconfigFile*/) {
-    const Alias* chosen = &kDefaultAlias;
+    const Alias* chosen = &kAliases[1];
     for (const Alias& alias : kAliases) {
         if (family == alias.family) chosen = &alias;
     }

@@ -23,7 +23,9 @@ void expectNear(Vec2 actual, Vec2 expected, const std::string& what, float toler
 }  // namespace
 
 TEST_F(Scene01Test, OpensOnAMorningLandscapeWithEveryPictureInItsPlace) {
-    b2World* worldBefore = GlobalManager::sharedInstance()->getWorld();
+    // A world of another gravity beforehand: only a world of the room's own has its gravity
+    // (comparing pointers would not tell, as a new world may be allocated where the old one was).
+    GlobalManager::sharedInstance()->initBox2D(0, 5);
     startRoom();
 
     struct Placed {
@@ -78,8 +80,7 @@ TEST_F(Scene01Test, OpensOnAMorningLandscapeWithEveryPictureInItsPlace) {
 
     b2World* world = GlobalManager::sharedInstance()->getWorld();
     ASSERT_NE(world, nullptr);
-    EXPECT_NE(world, worldBefore) << "the room makes a world of its own";
-    EXPECT_EQ(world->GetGravity(), b2Vec2(0, -10));
+    EXPECT_EQ(world->GetGravity(), b2Vec2(0, -10)) << "the room makes a world of its own";
 
     seconds(2.5);
     EXPECT_NEAR(std::fmod(rays->getRotation(), 360.0f), 180, 0.5f) << "the rays turn once every 5 s";

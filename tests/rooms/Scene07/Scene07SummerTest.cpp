@@ -22,7 +22,6 @@ constexpr Vec2 pos_crab = Scene07::pos_crab;
 constexpr Vec2 pos_boy = Scene07::pos_boy;
 constexpr Vec2 kGullPoint{267, 698};
 constexpr Vec2 kShellPoint{790, 60};
-constexpr Vec2 kBoyPoint{658, 280};
 constexpr Vec2 kPalmTreePoint{873, 150};  // the right-hand tree
 
 Node* raysOf(Sprite* sun) { return sun->getChildByTag(1); }
