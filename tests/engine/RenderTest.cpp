@@ -577,6 +577,43 @@ TEST_F(RenderTest, SoftwareFrameDrawsInOrderWhatSdlAndTheEngineCopy) {
     }
 }
 
+TEST_F(RenderTest, TexelCopiesGoWithTheirPicturesAndWithTheScreenThatDrewThem) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "white.png", 40, 40, kWhite);
+    writeSolid(dir / "blue.png", 20, 20, kBlue);
+    Director& director = Director::instance();
+    // Tinted, so that the engine copies them from texels of its own.
+    auto tinted = [](const char* file) {
+        Ptr<Sprite> sprite = Sprite::create(file);
+        sprite->setColor({0, 255, 0});
+        sprite->setPosition(512, 384);
+        return sprite;
+    };
+    Ptr<Sprite> first = tinted("white.png");
+    scene->addChild(first);
+    director.drawFrame();
+    EXPECT_EQ(out.keptTexelCopies(), 1u);
+    first->removeFromParent();
+    first = nullptr;
+    director.textureCache().removeUnused();
+    EXPECT_EQ(out.keptTexelCopies(), 0u) << "a freed picture gives its copy back at once";
+
+    Ptr<Sprite> kept = tinted("white.png");  // alive throughout, drawn on the first screen only
+    scene->addChild(kept);
+    director.drawFrame();
+    Ptr<Scene> second = Scene::create();
+    second->addChild(tinted("blue.png"));
+    director.replaceScene(second);
+    second = nullptr;
+    frames(1);
+    director.drawFrame();
+    EXPECT_EQ(out.keptTexelCopies(), 2u) << "the last frame before the change drew the first";
+    director.replaceScene(Scene::create());
+    frames(1);
+    EXPECT_EQ(out.keptTexelCopies(), 0u) << "a screen leaving takes the copies the last frame did not draw";
+    EXPECT_NE(kept->getTexture(), nullptr);
+}
+
 TEST_F(RenderTest, SolidFillsBlendWithWhatIsBelow) {
     SdlRenderer& out = useOffscreen(1024, 768);
     struct Case {
