@@ -193,7 +193,8 @@ TEST(PngDecoderTest, RefusesDamagedFilesAndLeavesOtherKindsToTheGeneralDecoder) 
         {"palette", withHeader(header(4, 3, 8, 3), palette + data), false},
         {"grey", withHeader(header(4, 3, 8, 0), data), false},
         {"interlaced", withHeader(header(4, 3, 8, 6, 1), data), false},
-        {"a transparent colour", withHeader(header(4, 3, 8, 2), chunk("tRNS", std::string(6, '\0')) + data), false},
+        {"a transparent colour", withHeader(header(4, 3, 8, 2), chunk("tRNS", std::string(6, '\0')) + data),
+         false},
         {"fewer rows than stated", withHeader(header(4, 4), data), false},
         {"more rows than stated", withHeader(header(4, 2), data), false},
         {"an unknown filter", withHeader(header(4, 3), chunk("IDAT", zlibStored(badFilter))), false},
@@ -201,14 +202,16 @@ TEST(PngDecoderTest, RefusesDamagedFilesAndLeavesOtherKindsToTheGeneralDecoder) 
         {"nothing", "", false},
         {"no pixels wide", withHeader(header(0, 3), data), true},
         {"an impossible bit depth", withHeader(header(4, 3, 3, 6), data), true},
-        {"wider than any texture, with the data of a small picture", withHeader(header(16385, 1), data), true},
+        {"wider than any texture, with the data of a small picture", withHeader(header(16385, 1), data),
+         true},
         {"data far too short for what the header states", withHeader(header(16384, 16384), data), true},
         {"16 bits, data too short", withHeader(header(4096, 4096, 16, 6), data), true},
         {"interlaced, data too short", withHeader(header(4096, 4096, 8, 6, 1), data), true},
         {"palette, data too short", withHeader(header(8192, 8192, 8, 3), palette + data), true},
         {"an unknown critical chunk", kSignature + ihdr + chunk("ZZZZ", "x") + data + end, true},
-        {"image data split by another chunk", kSignature + ihdr + chunk("IDAT", rows.substr(0, 9)) +
-                                                  chunk("tIME", "1234567") + chunk("IDAT", rows.substr(9)) + end,
+        {"image data split by another chunk",
+         kSignature + ihdr + chunk("IDAT", rows.substr(0, 9)) + chunk("tIME", "1234567") +
+             chunk("IDAT", rows.substr(9)) + end,
          true},
         {"image data failing its checksum", kSignature + ihdr + brokenData + end, true},
         {"no image data", kSignature + ihdr + end, true},
@@ -218,7 +221,8 @@ TEST(PngDecoderTest, RefusesDamagedFilesAndLeavesOtherKindsToTheGeneralDecoder) 
         {"header of the wrong length", kSignature + chunk("IHDR", header(4, 3) + "x") + data + end, true},
         {"palette picture without its palette", withHeader(header(4, 3, 8, 3), data), true},
         {"palette after the image data", withHeader(header(4, 3, 8, 3), data + palette), true},
-        {"palette of a length no colours make", withHeader(header(4, 3, 8, 3), chunk("PLTE", "\1\2") + data), true},
+        {"palette of a length no colours make", withHeader(header(4, 3, 8, 3), chunk("PLTE", "\1\2") + data),
+         true},
         {"signature cut short", kSignature.substr(0, 5), true},
     };
     for (const Case& c : cases) {
@@ -236,19 +240,24 @@ TEST(PngDecoderTest, FilesThatHungTheGeneralDecoderAreRefusedBeforeItSeesThem) {
     const std::string rgb1x1 = kSignature + chunk("IHDR", header(1, 1, 8, 2));
     const std::string pixel = chunk("IDAT", zlibStored(std::string("\0\x10\x20\x30", 4)));
     const std::string end = chunk("IEND", "");
-    auto cut = [](const std::string& whole, size_t dropped) { return whole.substr(0, whole.size() - dropped); };
+    auto cut = [](const std::string& whole, size_t dropped) {
+        return whole.substr(0, whole.size() - dropped);
+    };
     struct Case {
         const char* what;
         std::string file;
     };
     const Case cases[] = {
         // Signature, a 1 x 1 RGB header, then a gamma chunk claiming 8 bytes, and the file ends.
-        {"43 bytes ending in a gamma chunk's first bytes", rgb1x1 + bigEndian(8, 4) + "gAMA" + std::string(2, '\0')},
+        {"43 bytes ending in a gamma chunk's first bytes",
+         rgb1x1 + bigEndian(8, 4) + "gAMA" + std::string(2, '\0')},
         {"a gamma chunk cut in its checksum", rgb1x1 + cut(chunk("gAMA", bigEndian(45455, 4)), 2)},
         {"a colour space chunk cut in its checksum", rgb1x1 + cut(chunk("sRGB", std::string(1, '\0')), 1)},
-        {"a text chunk claiming more than the file", rgb1x1 + bigEndian(4000, 4) + "tEXt" + std::string("Title\0a", 7)},
+        {"a text chunk claiming more than the file",
+         rgb1x1 + bigEndian(4000, 4) + "tEXt" + std::string("Title\0a", 7)},
         {"a length over 2^31", rgb1x1 + bigEndian(0x80000010u, 4) + "tEXt" + std::string(20, 'a')},
-        {"image data claiming more than the file", rgb1x1 + bigEndian(100, 4) + "IDAT" + std::string(30, 'x')},
+        {"image data claiming more than the file",
+         rgb1x1 + bigEndian(100, 4) + "IDAT" + std::string(30, 'x')},
         {"a chunk header cut after the image data", rgb1x1 + pixel + std::string("\0\0\0", 3)},
         {"no end chunk after the image data", rgb1x1 + pixel},
         {"an end chunk cut short", rgb1x1 + pixel + cut(end, 3)},
@@ -259,7 +268,8 @@ TEST(PngDecoderTest, FilesThatHungTheGeneralDecoderAreRefusedBeforeItSeesThem) {
         {"an ancillary chunk type with a digit", rgb1x1 + chunk("gA1A", "x") + pixel + end},
         {"an ancillary chunk type with a space", rgb1x1 + chunk("tE T", "x") + pixel + end},
         {"an ancillary chunk type with a byte over 127", rgb1x1 + chunk("tEX\xF4", "x") + pixel + end},
-        {"an ancillary chunk type with a zero byte", rgb1x1 + chunk(std::string("pH\0s", 4), "x") + pixel + end},
+        {"an ancillary chunk type with a zero byte",
+         rgb1x1 + chunk(std::string("pH\0s", 4), "x") + pixel + end},
         {"an ancillary chunk type with a bracket", rgb1x1 + chunk("z[zz", "x") + pixel + end},
     };
     ASSERT_EQ(cases[0].file.size(), 43u);
@@ -314,15 +324,18 @@ TEST(PngDecoderTest, DamagedFilesNeverReachSdlImageAndOtherKindsComeAsRgba) {
         bool opaque;
     };
     const Case cases[] = {
-        {"a transparent colour", kSignature + chunk("IHDR", header(2, 1, 8, 2)) +
-                                     chunk("tRNS", bigEndian(0x10, 2) + bigEndian(0x20, 2) + bigEndian(0x30, 2)) +
-                                     pixels + end,
+        {"a transparent colour",
+         kSignature + chunk("IHDR", header(2, 1, 8, 2)) +
+             chunk("tRNS", bigEndian(0x10, 2) + bigEndian(0x20, 2) + bigEndian(0x30, 2)) + pixels + end,
          std::string("\x10\x20\x30\0\x40\x50\x60\xFF", 8), false},
-        {"a palette with a clear entry", kSignature + chunk("IHDR", header(2, 1, 8, 3)) + chunk("PLTE", "\1\2\3\4\5\6") +
-                                             chunk("tRNS", std::string("\xFF\0", 2)) +
-                                             chunk("IDAT", zlibStored(std::string("\0\0\1", 3))) + end,
+        {"a palette with a clear entry",
+         kSignature + chunk("IHDR", header(2, 1, 8, 3)) + chunk("PLTE", "\1\2\3\4\5\6") +
+             chunk("tRNS", std::string("\xFF\0", 2)) + chunk("IDAT", zlibStored(std::string("\0\0\1", 3))) +
+             end,
          std::string("\1\2\3\xFF\4\5\6\0", 8), false},
-        {"grey", kSignature + chunk("IHDR", header(2, 1, 8, 0)) + chunk("IDAT", zlibStored(std::string("\0\x40\x80", 3))) + end,
+        {"grey",
+         kSignature + chunk("IHDR", header(2, 1, 8, 0)) +
+             chunk("IDAT", zlibStored(std::string("\0\x40\x80", 3))) + end,
          std::string("\x40\x40\x40\xFF\x80\x80\x80\xFF", 8), true},
     };
     for (const Case& c : cases) {

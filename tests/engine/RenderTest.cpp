@@ -279,9 +279,9 @@ TEST_F(RenderTest, PicturesUpToTheSizeLimitLoad) {
 
 TEST_F(RenderTest, FileTooShortForTheSizeItStatesIsRefusedWithoutDecoding) {
     // A JPEG spends a bit at least on each 8 x 8 block; a PNG's data inflates 1032 times at most.
-    const std::string shortPng = png_bytes::kSignature + png_bytes::chunk("IHDR", png_bytes::header(4096, 4096)) +
-                                 png_bytes::chunk("IDAT", png_bytes::zlibStored(std::string(40, '\0'))) +
-                                 png_bytes::chunk("IEND", "");
+    const std::string shortPng =
+        png_bytes::kSignature + png_bytes::chunk("IHDR", png_bytes::header(4096, 4096)) +
+        png_bytes::chunk("IDAT", png_bytes::zlibStored(std::string(40, '\0'))) + png_bytes::chunk("IEND", "");
     writeBytes(dir / "short.jpg", jpegStating(4096, 4096));
     writeBytes(dir / "short.png", shortPng);
     for (const char* name : {"short.jpg", "short.png"}) {
@@ -290,7 +290,8 @@ TEST_F(RenderTest, FileTooShortForTheSizeItStatesIsRefusedWithoutDecoding) {
         missing.clear();
         EXPECT_EQ(Sprite::create(name)->getTexture(), nullptr);
         ASSERT_EQ(logLines.size(), 1u);
-        EXPECT_NE(logLines[0].find(std::string("cannot load picture: ") + name), std::string::npos) << logLines[0];
+        EXPECT_NE(logLines[0].find(std::string("cannot load picture: ") + name), std::string::npos)
+            << logLines[0];
         EXPECT_EQ(missing, std::vector<std::string>{name});
     }
 }

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -137,7 +137,8 @@ bool startsAsPng(const std::string& path) {
 bool everyRgbaPixelOpaque(const SDL_Surface* pixels) {
     uint8_t all = 0xFF;
     for (int y = 0; y < pixels->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * pixels->pitch;
+        const auto* row =
+            static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * pixels->pitch;
         for (int x = 0; x < pixels->w; ++x) all &= row[4 * x + 3];
     }
     return all == 0xFF;

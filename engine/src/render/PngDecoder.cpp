@@ -64,7 +64,8 @@ struct Chunk {
     bool intact() const { return crc32Of(type, 4 + size_t{length}) == bigEndian32(data + length); }
     // Chunk types are ASCII letters only; libpng refuses any other byte.
     bool named() const {
-        return std::all_of(type, type + 4, [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+        return std::all_of(type, type + 4,
+                           [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
     }
 };
 
@@ -143,7 +144,8 @@ bool enoughData(const Layout& l, size_t stored) {
 }
 
 const char* readHeader(const Chunk& chunk, Layout& l) {
-    if (!chunk.is("IHDR") || chunk.length != 13 || !chunk.intact()) return "its header chunk is missing or broken";
+    if (!chunk.is("IHDR") || chunk.length != 13 || !chunk.intact())
+        return "its header chunk is missing or broken";
     const uint8_t* d = chunk.data;
     l.width = bigEndian32(d);
     l.height = bigEndian32(d + 4);
@@ -356,12 +358,11 @@ FastPng decodeFastPng(const uint8_t* file, size_t size) {
     uint8_t* filtered = buffer + (bufferSize - filteredSize);
     const bool decoded = inflateExactly(data, dataSize, filtered, filteredSize) &&
                          (channels == 4 ? unfilter<4>(filtered, buffer, width, height)
-                                               : unfilter<3>(filtered, buffer, width, height));
-    SDL_Surface* pixels = decoded
-                              ? SDL_CreateRGBSurfaceWithFormatFrom(
-                                    buffer, static_cast<int>(width), static_cast<int>(height),
-                                    32, static_cast<int>(width * 4), SDL_PIXELFORMAT_RGBA32)
-                              : nullptr;
+                                        : unfilter<3>(filtered, buffer, width, height));
+    SDL_Surface* pixels = decoded ? SDL_CreateRGBSurfaceWithFormatFrom(
+                                        buffer, static_cast<int>(width), static_cast<int>(height), 32,
+                                        static_cast<int>(width * 4), SDL_PIXELFORMAT_RGBA32)
+                                  : nullptr;
     if (!pixels) {
         SDL_SIMDFree(buffer);
         return {};

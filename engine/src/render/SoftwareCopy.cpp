@@ -58,7 +58,9 @@ inline void blendTexelQuickly(const uint8_t* s, uint8_t* d) {
 /// The far edge of a span that starts at `at` and is `size` long, without overflowing an int.
 int64_t end(int at, int size) { return int64_t{at} + size; }
 /// That edge kept within 0 and `limit`.
-int endWithin(int at, int size, int limit) { return static_cast<int>(std::clamp<int64_t>(end(at, size), 0, limit)); }
+int endWithin(int at, int size, int limit) {
+    return static_cast<int>(std::clamp<int64_t>(end(at, size), 0, limit));
+}
 
 bool inside(const SDL_Rect& dst, const SDL_Surface* target) {
     return dst.x >= 0 && dst.y >= 0 && end(dst.x, dst.w) <= target->w && end(dst.y, dst.h) <= target->h;
@@ -104,7 +106,8 @@ void sampleColumns(const Mapping& m, const SDL_Rect& src, const SDL_Rect& dst, s
 
 bool usable(const Texels& texels, const SDL_Rect& src, const SDL_Surface* target) {
     return target && target->format && target->format->format == SDL_PIXELFORMAT_RGBA32 && src.w > 0 &&
-           src.h > 0 && src.x >= 0 && src.y >= 0 && end(src.x, src.w) <= texels.w && end(src.y, src.h) <= texels.h &&
+           src.h > 0 && src.x >= 0 && src.y >= 0 && end(src.x, src.w) <= texels.w &&
+           end(src.y, src.h) <= texels.h &&
            texels.pixels.size() == static_cast<size_t>(texels.w) * static_cast<size_t>(texels.h);
 }
 

@@ -171,7 +171,8 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
         failed_[path] = true;
         return nullptr;
     }
-    const auto width = static_cast<uint32_t>(decoded.pixels->w), height = static_cast<uint32_t>(decoded.pixels->h);
+    const auto width = static_cast<uint32_t>(decoded.pixels->w),
+               height = static_cast<uint32_t>(decoded.pixels->h);
     // A kind of file whose size is not read from its header is judged once decoded.
     if (!stated && (tooLarge(width, height) || !withinBudget(file, path, decodedBytes(width, height)))) {
         SDL_FreeSurface(decoded.pixels);

@@ -64,7 +64,7 @@ private:
     /// True when `bytes` more fit this screen's budget; otherwise refuses the picture.
     bool withinBudget(const std::string& file, const std::string& path, uint64_t bytes);
 
-    std::unordered_map<std::string, Entry> byPath_;  // resolved path -> texture
+    std::unordered_map<std::string, Entry> byPath_;           // resolved path -> texture
     std::unordered_map<std::string, bool> failed_;            // logged once
     std::vector<Texture2D*> tracked_;
     int parallelLoads_ = 0;
