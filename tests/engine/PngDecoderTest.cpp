@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PngBytes.h"
+#include "render/PictureDecoding.h"
 #include "render/PngDecoder.h"
 
 using namespace engine;
@@ -82,6 +83,13 @@ std::string pngOf(const Picture& p, const std::vector<int>& filters = {0, 1, 2, 
 
 FastPng decode(const std::string& file) {
     return decodeFastPng(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+}
+
+/// Why the decoder refuses `file` outright, or null; pixels it made are freed.
+const char* refusalOf(const std::string& file) {
+    const FastPng decoded = decode(file);
+    SDL_FreeSurface(decoded.pixels);
+    return decoded.refusal;
 }
 
 /// The decoded RGBA bytes, row by row.
@@ -162,7 +170,7 @@ TEST(PngDecoderTest, AgreesWithSdlImageOnTheFilesItWrites) {
     SDL_FreeSurface(source);
 }
 
-TEST(PngDecoderTest, LeavesOtherKindsAndOddFilesToTheGeneralDecoder) {
+TEST(PngDecoderTest, RefusesDamagedFilesAndLeavesOtherKindsToTheGeneralDecoder) {
     const Picture p = varied(4, 3, 4);
     const std::string rows = zlibStored(filtered(p, {1}));
     const std::string ihdr = chunk("IHDR", header(4, 3));
@@ -172,36 +180,172 @@ TEST(PngDecoderTest, LeavesOtherKindsAndOddFilesToTheGeneralDecoder) {
     };
     std::string badFilter = filtered(p, {1});
     badFilter[0] = 5;
+    std::string brokenData = data;
+    brokenData[10] ^= 0x20;
+    const std::string palette = chunk("PLTE", "\1\2\3");
+    struct Case {
+        const char* what;
+        std::string file;
+        bool refused;  // by every decoder; otherwise left to the general one
+    };
+    const Case cases[] = {
+        {"16 bits a channel", withHeader(header(4, 3, 16, 6), data), false},
+        {"palette", withHeader(header(4, 3, 8, 3), palette + data), false},
+        {"grey", withHeader(header(4, 3, 8, 0), data), false},
+        {"interlaced", withHeader(header(4, 3, 8, 6, 1), data), false},
+        {"a transparent colour", withHeader(header(4, 3, 8, 2), chunk("tRNS", std::string(6, '\0')) + data),
+         false},
+        {"fewer rows than stated", withHeader(header(4, 4), data), false},
+        {"more rows than stated", withHeader(header(4, 2), data), false},
+        {"an unknown filter", withHeader(header(4, 3), chunk("IDAT", zlibStored(badFilter))), false},
+        {"a JPEG", std::string("\xFF\xD8\xFF\xE0", 4) + data, false},
+        {"nothing", "", false},
+        {"no pixels wide", withHeader(header(0, 3), data), true},
+        {"an impossible bit depth", withHeader(header(4, 3, 3, 6), data), true},
+        {"wider than any texture, with the data of a small picture", withHeader(header(16385, 1), data),
+         true},
+        {"data far too short for what the header states", withHeader(header(16384, 16384), data), true},
+        {"16 bits, data too short", withHeader(header(4096, 4096, 16, 6), data), true},
+        {"interlaced, data too short", withHeader(header(4096, 4096, 8, 6, 1), data), true},
+        {"palette, data too short", withHeader(header(8192, 8192, 8, 3), palette + data), true},
+        {"an unknown critical chunk", kSignature + ihdr + chunk("ZZZZ", "x") + data + end, true},
+        {"image data split by another chunk",
+         kSignature + ihdr + chunk("IDAT", rows.substr(0, 9)) + chunk("tIME", "1234567") +
+             chunk("IDAT", rows.substr(9)) + end,
+         true},
+        {"image data failing its checksum", kSignature + ihdr + brokenData + end, true},
+        {"no image data", kSignature + ihdr + end, true},
+        {"no end", kSignature + ihdr + data, true},
+        {"header not first", kSignature + data + ihdr + end, true},
+        {"header twice", kSignature + ihdr + ihdr + data + end, true},
+        {"header of the wrong length", kSignature + chunk("IHDR", header(4, 3) + "x") + data + end, true},
+        {"palette picture without its palette", withHeader(header(4, 3, 8, 3), data), true},
+        {"palette after the image data", withHeader(header(4, 3, 8, 3), data + palette), true},
+        {"palette of a length no colours make", withHeader(header(4, 3, 8, 3), chunk("PLTE", "\1\2") + data),
+         true},
+        {"signature cut short", kSignature.substr(0, 5), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FastPng decoded = decode(c.file);
+        EXPECT_EQ(decoded.pixels, nullptr);
+        EXPECT_EQ(decoded.refusal != nullptr, c.refused) << (decoded.refusal ? decoded.refusal : "");
+    }
+}
+
+// Files that froze SDL_image for ever (libpng reads on past the end of a file), and files
+// libpng refuses that the fast decoder once took: each must be refused by the chunk walk, so
+// that no library is handed it. Nothing here calls a library, so a regression fails at once.
+TEST(PngDecoderTest, FilesThatHungTheGeneralDecoderAreRefusedBeforeItSeesThem) {
+    const std::string rgb1x1 = kSignature + chunk("IHDR", header(1, 1, 8, 2));
+    const std::string pixel = chunk("IDAT", zlibStored(std::string("\0\x10\x20\x30", 4)));
+    const std::string end = chunk("IEND", "");
+    auto cut = [](const std::string& whole, size_t dropped) {
+        return whole.substr(0, whole.size() - dropped);
+    };
     struct Case {
         const char* what;
         std::string file;
     };
     const Case cases[] = {
-        {"16 bits a channel", withHeader(header(4, 3, 16, 6), data)},
-        {"palette", withHeader(header(4, 3, 8, 3), chunk("PLTE", "\1\2\3") + data)},
-        {"grey", withHeader(header(4, 3, 8, 0), data)},
-        {"interlaced", withHeader(header(4, 3, 8, 6, 1), data)},
-        {"no pixels wide", withHeader(header(0, 3), data)},
-        {"wider than any texture", withHeader(header(16385, 1), data)},
-        {"a transparent colour", withHeader(header(4, 3, 8, 2), chunk("tRNS", std::string(6, '\0')) + data)},
-        {"an unknown critical chunk", kSignature + ihdr + chunk("ZZZZ", "x") + data + end},
-        {"image data split by another chunk", kSignature + ihdr + chunk("IDAT", rows.substr(0, 9)) +
-                                                  chunk("tIME", "1234567") + chunk("IDAT", rows.substr(9)) +
-                                                  end},
-        {"no image data", kSignature + ihdr + end},
-        {"no end", kSignature + ihdr + data},
-        {"header not first", kSignature + data + ihdr + end},
-        {"header of the wrong length", kSignature + chunk("IHDR", header(4, 3) + "x") + data + end},
-        {"fewer rows than stated", withHeader(header(4, 4), data)},
-        {"more rows than stated", withHeader(header(4, 2), data)},
-        {"an unknown filter", withHeader(header(4, 3), chunk("IDAT", zlibStored(badFilter)))},
-        {"data far too short for what the header states", withHeader(header(16384, 16384), data)},
-        {"a JPEG", std::string("\xFF\xD8\xFF\xE0", 4) + data},
-        {"nothing", ""},
+        // Signature, a 1 x 1 RGB header, then a gamma chunk claiming 8 bytes, and the file ends.
+        {"43 bytes ending in a gamma chunk's first bytes",
+         rgb1x1 + bigEndian(8, 4) + "gAMA" + std::string(2, '\0')},
+        {"a gamma chunk cut in its checksum", rgb1x1 + cut(chunk("gAMA", bigEndian(45455, 4)), 2)},
+        {"a colour space chunk cut in its checksum", rgb1x1 + cut(chunk("sRGB", std::string(1, '\0')), 1)},
+        {"a text chunk claiming more than the file",
+         rgb1x1 + bigEndian(4000, 4) + "tEXt" + std::string("Title\0a", 7)},
+        {"a length over 2^31", rgb1x1 + bigEndian(0x80000010u, 4) + "tEXt" + std::string(20, 'a')},
+        {"image data claiming more than the file",
+         rgb1x1 + bigEndian(100, 4) + "IDAT" + std::string(30, 'x')},
+        {"a chunk header cut after the image data", rgb1x1 + pixel + std::string("\0\0\0", 3)},
+        {"no end chunk after the image data", rgb1x1 + pixel},
+        {"an end chunk cut short", rgb1x1 + pixel + cut(end, 3)},
+        {"a 16-bit picture cut in its data", cut(kSignature + chunk("IHDR", header(2, 2, 16, 2)) +
+                                                     chunk("IDAT", zlibStored(std::string(26, '\1'))) + end,
+                                                 20)},
+        // Chunk types are letters only.
+        {"an ancillary chunk type with a digit", rgb1x1 + chunk("gA1A", "x") + pixel + end},
+        {"an ancillary chunk type with a space", rgb1x1 + chunk("tE T", "x") + pixel + end},
+        {"an ancillary chunk type with a byte over 127", rgb1x1 + chunk("tEX\xF4", "x") + pixel + end},
+        {"an ancillary chunk type with a zero byte",
+         rgb1x1 + chunk(std::string("pH\0s", 4), "x") + pixel + end},
+        {"an ancillary chunk type with a bracket", rgb1x1 + chunk("z[zz", "x") + pixel + end},
+    };
+    ASSERT_EQ(cases[0].file.size(), 43u);
+    const FastPng sound = decode(rgb1x1 + pixel + end);
+    ASSERT_NE(sound.pixels, nullptr) << "the undamaged picture decodes";
+    SDL_FreeSurface(sound.pixels);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(refusalOf(c.file), nullptr);
+    }
+}
+
+TEST(PngDecoderTest, EveryCutOfAFileWithAncillaryChunksIsRefusedBeforeAnyLibrarySeesIt) {
+    // An ordinary picture as an editor saves it, and one of the kinds left to the general decoder.
+    const std::string ancillary = chunk("gAMA", bigEndian(45455, 4)) + chunk("sRGB", std::string(1, '\0')) +
+                                  chunk("pHYs", bigEndian(2835, 4) + bigEndian(2835, 4) + "\1") +
+                                  chunk("tEXt", std::string("Software\0a test", 15));
+    const Picture rgb = varied(6, 4, 3);
+    const Picture grey{5, 3, 1, std::string("\1\2\3\4\5\6\7\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F")};
+    const std::string files[] = {
+        pngOf(rgb, {0, 1, 2, 3, 4}, 2, ancillary),
+        kSignature + chunk("IHDR", header(5, 3, 8, 0)) + ancillary +
+            chunk("IDAT", zlibStored(filtered(grey, {0}))) + chunk("IEND", ""),
+    };
+    for (const std::string& whole : files) {
+        ASSERT_EQ(refusalOf(whole), nullptr) << "the whole file is sound";
+        for (size_t size = 4; size < whole.size(); ++size) {
+            std::vector<uint8_t> exact(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+            const FastPng cutShort = decodeFastPng(exact.data(), exact.size());
+            EXPECT_EQ(cutShort.pixels, nullptr) << "cut at " << size;
+            EXPECT_NE(cutShort.refusal, nullptr) << "cut at " << size << " of " << whole.size();
+        }
+    }
+}
+
+TEST(PngDecoderTest, DamagedFilesNeverReachSdlImageAndOtherKindsComeAsRgba) {
+    const std::string rgb1x1 = kSignature + chunk("IHDR", header(2, 1, 8, 2));
+    const std::string pixels = chunk("IDAT", zlibStored(std::string("\0\x10\x20\x30\x40\x50\x60", 7)));
+    const std::string end = chunk("IEND", "");
+    auto decodeBytes = [](const std::string& file) {
+        return decodePictureBytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    };
+    // libpng refuses this file too, with words of its own.
+    const DecodedPicture refused = decodeBytes(rgb1x1 + chunk("gA1A", "x") + pixels + end);
+    EXPECT_EQ(refused.pixels, nullptr);
+    EXPECT_EQ(refused.error, "damaged PNG: a chunk type is not four letters");
+
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string rgba;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"a transparent colour",
+         kSignature + chunk("IHDR", header(2, 1, 8, 2)) +
+             chunk("tRNS", bigEndian(0x10, 2) + bigEndian(0x20, 2) + bigEndian(0x30, 2)) + pixels + end,
+         std::string("\x10\x20\x30\0\x40\x50\x60\xFF", 8), false},
+        {"a palette with a clear entry",
+         kSignature + chunk("IHDR", header(2, 1, 8, 3)) + chunk("PLTE", "\1\2\3\4\5\6") +
+             chunk("tRNS", std::string("\xFF\0", 2)) + chunk("IDAT", zlibStored(std::string("\0\0\1", 3))) +
+             end,
+         std::string("\1\2\3\xFF\4\5\6\0", 8), false},
+        {"grey",
+         kSignature + chunk("IHDR", header(2, 1, 8, 0)) +
+             chunk("IDAT", zlibStored(std::string("\0\x40\x80", 3))) + end,
+         std::string("\x40\x40\x40\xFF\x80\x80\x80\xFF", 8), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(decode(c.file).pixels, nullptr);
+        const DecodedPicture decoded = decodeBytes(c.file);
+        ASSERT_NE(decoded.pixels, nullptr) << decoded.error;
+        EXPECT_EQ(decoded.pixels->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        EXPECT_EQ(pixelsOf(decoded.pixels), c.rgba);
+        EXPECT_EQ(decoded.opaque, c.opaque);
+        SDL_FreeSurface(decoded.pixels);
     }
 }
 

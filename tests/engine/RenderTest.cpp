@@ -230,7 +230,7 @@ TEST_F(RenderTest, UnusablePictureGivesEmptySpriteOneLogLineAndOneReport) {
     }
 }
 
-TEST_F(RenderTest, PictureOverTheTextureLimitIsRefusedFromItsHeaderAsAMissingOne) {
+TEST_F(RenderTest, PictureOverTheSizeLimitIsRefusedFromItsHeaderAsAMissingOne) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -238,8 +238,16 @@ TEST_F(RenderTest, PictureOverTheTextureLimitIsRefusedFromItsHeaderAsAMissingOne
     const Case cases[] = {
         {"huge.png", [](const fs::path& p) { writeBytes(p, png_bytes::stating(60000, 60000)); }},
         {"huge.jpg", [](const fs::path& p) { writeBytes(p, jpegStating(60000, 60000)); }},
-        {"wide.png", [](const fs::path& p) { writeSolid(p, kDefaultMaxTextureSide + 1, 1, kRed); }},
-        {"tall.png", [](const fs::path& p) { writeSolid(p, 1, kDefaultMaxTextureSide + 1, kRed); }},
+        {"claims8192.png", [](const fs::path& p) { writeBytes(p, png_bytes::stating(8192, 8192)); }},
+        {"claims8000.jpg", [](const fs::path& p) { writeBytes(p, jpegStating(8000, 8000)); }},
+        {"wide.png", [](const fs::path& p) { writeSolid(p, kMostPictureSide + 1, 1, kRed); }},
+        {"tall.png", [](const fs::path& p) { writeSolid(p, 1, kMostPictureSide + 1, kRed); }},
+        {"tall.bmp",
+         [](const fs::path& p) {
+             SDL_Surface* pixels = solidSurface(1, kMostPictureSide + 1);
+             SDL_SaveBMP(pixels, p.string().c_str());
+             SDL_FreeSurface(pixels);
+         }},
     };
     useOffscreen(64, 48);
     EXPECT_EQ(renderer->maxTextureSize(), Size(kDefaultMaxTextureSide, kDefaultMaxTextureSide))
@@ -254,18 +262,69 @@ TEST_F(RenderTest, PictureOverTheTextureLimitIsRefusedFromItsHeaderAsAMissingOne
         EXPECT_EQ(Sprite::create(c.name)->getContentSize(), Size(0, 0));
         ASSERT_EQ(logLines.size(), 1u);
         EXPECT_NE(logLines[0].find("too large: " + std::string(c.name)), std::string::npos) << logLines[0];
+        EXPECT_NE(logLines[0].find("the limit is 4096x4096"), std::string::npos) << logLines[0];
         EXPECT_EQ(missing, std::vector<std::string>{c.name});
     }
 }
 
-TEST_F(RenderTest, PicturesUpToTheTextureLimitLoad) {
-    writeSolid(dir / "widest.png", kDefaultMaxTextureSide, 1, kRed);
+TEST_F(RenderTest, PicturesUpToTheSizeLimitLoad) {
+    writeSolid(dir / "widest.png", kMostPictureSide, 1, kRed);
     SDL_Surface* pixels = solidSurface(6, 3);
     ASSERT_EQ(IMG_SaveJPG(pixels, (dir / "photo.jpg").string().c_str(), 90), 0) << IMG_GetError();
     SDL_FreeSurface(pixels);
-    EXPECT_EQ(Sprite::create("widest.png")->getContentSize(), Size(kDefaultMaxTextureSide, 1));
+    EXPECT_EQ(Sprite::create("widest.png")->getContentSize(), Size(kMostPictureSide, 1));
     EXPECT_EQ(Sprite::create("photo.jpg")->getContentSize(), Size(6, 3));
     EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(RenderTest, FileTooShortForTheSizeItStatesIsRefusedWithoutDecoding) {
+    // A JPEG spends a bit at least on each 8 x 8 block; a PNG's data inflates 1032 times at most.
+    const std::string shortPng =
+        png_bytes::kSignature + png_bytes::chunk("IHDR", png_bytes::header(4096, 4096)) +
+        png_bytes::chunk("IDAT", png_bytes::zlibStored(std::string(40, '\0'))) + png_bytes::chunk("IEND", "");
+    writeBytes(dir / "short.jpg", jpegStating(4096, 4096));
+    writeBytes(dir / "short.png", shortPng);
+    for (const char* name : {"short.jpg", "short.png"}) {
+        SCOPED_TRACE(name);
+        logLines.clear();
+        missing.clear();
+        EXPECT_EQ(Sprite::create(name)->getTexture(), nullptr);
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(std::string("cannot load picture: ") + name), std::string::npos)
+            << logLines[0];
+        EXPECT_EQ(missing, std::vector<std::string>{name});
+    }
+}
+
+TEST_F(RenderTest, PicturesOverAScreensBudgetAreRefusedWithOneLineAndComeOnTheNextScreen) {
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) writeSolid(dir / name, 40, 40, kRed);
+    TextureCache& cache = Director::instance().textureCache();
+    cache.setScreenBudget(2 * 40 * 40 * 4);  // two of them
+    cache.beginParallelLoads();
+    Ptr<Sprite> a = Sprite::create("a.png"), b = Sprite::create("b.png");
+    Ptr<Sprite> c = Sprite::create("c.png"), d = Sprite::create("d.png");
+    Ptr<Sprite> again = Sprite::create("c.png");
+    cache.finishParallelLoads();
+    EXPECT_NE(a->getTexture(), nullptr);
+    EXPECT_NE(b->getTexture(), nullptr);
+    EXPECT_EQ(c->getTexture(), nullptr);
+    EXPECT_EQ(d->getTexture(), nullptr);
+    EXPECT_EQ(again->getTexture(), nullptr);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("budget"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("c.png"), std::string::npos) << logLines[0];
+    EXPECT_EQ(missing, (std::vector<std::string>{"c.png", "d.png"}));
+
+    // The next screen has a budget of its own; what it shares with this one counts in it too.
+    logLines.clear();
+    cache.beginParallelLoads();
+    Ptr<Sprite> shared = Sprite::create("a.png"), next = Sprite::create("c.png");
+    Ptr<Sprite> over = Sprite::create("d.png");
+    cache.finishParallelLoads();
+    EXPECT_EQ(shared->getTexture(), a->getTexture());
+    EXPECT_NE(next->getTexture(), nullptr);
+    EXPECT_EQ(over->getTexture(), nullptr);
+    EXPECT_EQ(logLines.size(), 1u);
 }
 
 TEST_F(RenderTest, PicturesOnlyTheOldScreenUsedGoOnceItsFadeEndsAndComeBackWithIt) {
@@ -575,6 +634,43 @@ TEST_F(RenderTest, SoftwareFrameDrawsInOrderWhatSdlAndTheEngineCopy) {
         for (int i = 0; i < 400; ++i) Director::instance().drawFrame();
         tinted->setVisible(true);
     }
+}
+
+TEST_F(RenderTest, TexelCopiesGoWithTheirPicturesAndWithTheScreenThatDrewThem) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writeSolid(dir / "white.png", 40, 40, kWhite);
+    writeSolid(dir / "blue.png", 20, 20, kBlue);
+    Director& director = Director::instance();
+    // Tinted, so that the engine copies them from texels of its own.
+    auto tinted = [](const char* file) {
+        Ptr<Sprite> sprite = Sprite::create(file);
+        sprite->setColor({0, 255, 0});
+        sprite->setPosition(512, 384);
+        return sprite;
+    };
+    Ptr<Sprite> first = tinted("white.png");
+    scene->addChild(first);
+    director.drawFrame();
+    EXPECT_EQ(out.keptTexelCopies(), 1u);
+    first->removeFromParent();
+    first = nullptr;
+    director.textureCache().removeUnused();
+    EXPECT_EQ(out.keptTexelCopies(), 0u) << "a freed picture gives its copy back at once";
+
+    Ptr<Sprite> kept = tinted("white.png");  // alive throughout, drawn on the first screen only
+    scene->addChild(kept);
+    director.drawFrame();
+    Ptr<Scene> second = Scene::create();
+    second->addChild(tinted("blue.png"));
+    director.replaceScene(second);
+    second = nullptr;
+    frames(1);
+    director.drawFrame();
+    EXPECT_EQ(out.keptTexelCopies(), 2u) << "the last frame before the change drew the first";
+    director.replaceScene(Scene::create());
+    frames(1);
+    EXPECT_EQ(out.keptTexelCopies(), 0u) << "a screen leaving takes the copies the last frame did not draw";
+    EXPECT_NE(kept->getTexture(), nullptr);
 }
 
 TEST_F(RenderTest, SolidFillsBlendWithWhatIsBelow) {

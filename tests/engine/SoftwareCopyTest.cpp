@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -20,6 +21,10 @@ struct Case {
     SDL_Rect src, dst;
     Tint tint;
     Blend blend;
+    // At the int limits SDL (which adds in int) goes wrong itself: it is given instead a copy of
+    // the same pixels within them, or none (`sdlDst` empty) when nothing is to show.
+    bool atLimit = false;
+    SDL_Rect sdlSrc{}, sdlDst{};
 };
 
 constexpr Tint kPlain{255, 255, 255, 255};
@@ -54,6 +59,48 @@ const Case kCases[] = {
     {"unblended, shrunk", {0, 0, 37, 29}, {10, 10, 20, 15}, kPlain, Blend::None},
     {"unblended over the corner, scaled", {0, 0, 37, 29}, {-7, -5, 30, 25}, kPlain, Blend::None},
     {"wholly off the frame", {0, 0, 37, 29}, {-60, 10, 40, 30}, kTinted, Blend::Normal},
+    // One texel stretched to the int limit is that texel wherever it shows.
+    {"a source to the int limit", {1, 0, INT_MAX, 1}, {10, 10, 37, 29}, kPlain, Blend::Normal, true},
+    {"a source from the int limit", {INT_MAX, 0, 1, 1}, {10, 10, 5, 5}, kTinted, Blend::Normal, true},
+    {"a target to the int limit",
+     {3, 4, 1, 1},
+     {1, 0, INT_MAX, 1},
+     kTinted,
+     Blend::Normal,
+     true,
+     {3, 4, 1, 1},
+     {1, 0, 300, 1}},
+    {"a target from far left to the int limit",
+     {3, 4, 1, 1},
+     {-(1 << 30), 5, INT_MAX, 1},
+     kPlain,
+     Blend::Normal,
+     true,
+     {3, 4, 1, 1},
+     {-1, 5, 300, 1}},
+    {"a target to the int limit both ways",
+     {3, 4, 1, 1},
+     {-5, -3, INT_MAX, INT_MAX},
+     kFaded,
+     Blend::Additive,
+     true,
+     {3, 4, 1, 1},
+     {-5, -3, 300, 300}},
+    {"unblended, a target to the int limit",
+     {3, 4, 1, 1},
+     {1, 0, INT_MAX, 1},
+     kTinted,
+     Blend::None,
+     true,
+     {3, 4, 1, 1},
+     {1, 0, 300, 1}},
+    {"a target from the int limit", {0, 0, 37, 29}, {INT_MAX, 0, 1, 1}, kPlain, Blend::Normal, true},
+    {"a target from the lowest int to just short of the frame",
+     {0, 0, 37, 29},
+     {INT_MIN, 0, INT_MAX, 10},
+     kPlain,
+     Blend::Normal,
+     true},
 };
 
 SDL_BlendMode sdlMode(Blend blend) {
@@ -101,12 +148,15 @@ protected:
         return s;
     }
     void drawWithSdl(const Case& c) {
+        if (c.atLimit && c.sdlDst.w == 0) return;
+        const SDL_Rect& src = c.atLimit ? c.sdlSrc : c.src;
+        const SDL_Rect& to = c.atLimit ? c.sdlDst : c.dst;
         SDL_SetTextureBlendMode(texture_, sdlMode(c.blend));
         SDL_SetTextureColorMod(texture_, c.tint.r, c.tint.g, c.tint.b);
         SDL_SetTextureAlphaMod(texture_, c.tint.a);
-        const SDL_FRect dst{static_cast<float>(c.dst.x), static_cast<float>(c.dst.y),
-                            static_cast<float>(c.dst.w), static_cast<float>(c.dst.h)};
-        SDL_RenderCopyF(renderer_, texture_, &c.src, &dst);
+        const SDL_FRect dst{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                            static_cast<float>(to.h)};
+        SDL_RenderCopyF(renderer_, texture_, &src, &dst);
         SDL_RenderFlush(renderer_);
     }
     /// How many bytes of the two frames differ.
@@ -151,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Copies, SoftwareCopyTest, ::testing::ValuesIn(kCases),
 struct FillCase {
     SDL_Rect rect;
     Tint colour;
+    bool atLimit = false;  // then SDL fills `visible`, the part that shows, instead
+    SDL_Rect visible{};
 };
 
 class SoftwareFillTest : public SoftwareCopyTest {};
@@ -162,13 +214,17 @@ TEST_F(SoftwareFillTest, GivesSdlsBlendedFill) {
         {{-5, -3, 21, 17}, {80, 40, 250, 128}},    // over the top left corner
         {{190, 140, 30, 30}, {255, 0, 0, 254}},    // over the bottom right corner
         {{50, 60, 1, 1}, {0, 0, 0, 100}},          // one pixel
+        {{1, 0, INT_MAX, 1}, {9, 8, 7, 200}, true, {1, 0, 199, 1}},
+        {{-5, -3, INT_MAX, INT_MAX}, {90, 80, 70, 20}, true, {0, 0, 200, 150}},
+        {{INT_MIN, 10, INT_MAX, 5}, {90, 80, 70, 20}, true, {}},  // ends just short of the frame
+        {{INT_MAX, 0, INT_MAX, INT_MAX}, {90, 80, 70, 20}, true, {}},
     };
     for (const FillCase& c : cases) {
         std::memcpy(sdlFrame_->pixels, background_.data(), background_.size());
         std::memcpy(ownFrame_->pixels, background_.data(), background_.size());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
-        SDL_RenderFillRect(renderer_, &c.rect);
+        if (!c.atLimit || c.visible.w > 0) SDL_RenderFillRect(renderer_, c.atLimit ? &c.visible : &c.rect);
         SDL_RenderFlush(renderer_);
         fill(ownFrame_, c.rect, c.colour);
         EXPECT_EQ(differingBytes(), 0) << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x" << c.rect.h;

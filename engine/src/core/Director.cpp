@@ -151,6 +151,7 @@ void Director::leaveStage(Ptr<Scene> old) {
     old = nullptr;
     // Pictures only the old screen used go with it; the screens on stage hold theirs.
     textureCache_.removeUnused();
+    if (renderer_) renderer_->screenLeft();
 }
 
 void Director::tick(float dt, bool drawIt) {

@@ -2,6 +2,7 @@
 // before their renderer goes away and so that non-owning lists can tell a live texture.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 struct SDL_Renderer;
@@ -16,6 +17,10 @@ namespace live_textures {
 bool contains(const Texture2D* texture);
 /// Calls `fn` for every live texture.
 void forEach(const std::function<void(Texture2D&)>& fn);
+/// Calls `fn` with the serial of every texture destroyed from now on, until stopWatching(watcher);
+/// a watcher watching again replaces its `fn`.
+void watchDestroyed(const void* watcher, std::function<void(uint64_t serial)> fn);
+void stopWatching(const void* watcher);
 
 }  // namespace live_textures
 }  // namespace engine

@@ -8,7 +8,9 @@
 #endif
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -86,6 +88,11 @@ Workers& workers() {
     // SDL_image sets up its decoders on first use without a lock: do it here, before any worker.
     static const int decoders = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     (void)decoders;
+    // SDL shares one description of each pixel format between threads behind a lock of its own,
+    // which thread checkers cannot see. The one decoded pictures end in is made here, before any
+    // worker, and never freed, so that no worker is first to write it.
+    static const SDL_PixelFormat* rgba = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    (void)rgba;
     // Never destroyed, its threads never joined: a picture may still be decoding at exit.
     static auto* pool = new Workers(std::clamp(usableCores() - 1, 1, kMostWorkers));
     return *pool;
@@ -119,6 +126,42 @@ std::vector<uint8_t> wholeFile(const std::string& path) {
     return bytes;
 }
 
+bool startsAsPng(const std::string& path) {
+    static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    char head[8] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, kSignature, sizeof head) == 0;
+}
+
+/// True when every pixel of an RGBA32 surface is fully opaque.
+bool everyRgbaPixelOpaque(const SDL_Surface* pixels) {
+    uint8_t all = 0xFF;
+    for (int y = 0; y < pixels->h; ++y) {
+        const auto* row =
+            static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * pixels->pitch;
+        for (int x = 0; x < pixels->w; ++x) all &= row[4 * x + 3];
+    }
+    return all == 0xFF;
+}
+
+/// What SDL_image made of a file, held as RGBA32 from here (a colour key becomes clear pixels):
+/// the thread never reads the pixel format SDL_image chose, which SDL shares between threads.
+DecodedPicture fromLibrary(SDL_Surface* loaded) {
+    DecodedPicture decoded;
+    if (!loaded) {
+        decoded.error = IMG_GetError();  // the error text is per thread
+        return decoded;
+    }
+    decoded.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!decoded.pixels) {
+        decoded.error = SDL_GetError();
+        return decoded;
+    }
+    decoded.opaque = !SDL_HasColorKey(decoded.pixels) && everyRgbaPixelOpaque(decoded.pixels);
+    return decoded;
+}
+
 }  // namespace
 
 bool everyPixelOpaque(SDL_Surface* pixels) {
@@ -141,23 +184,36 @@ bool everyPixelOpaque(SDL_Surface* pixels) {
     return opaque;
 }
 
-DecodedPicture decodePicture(const std::string& path) {
-    keepPictureMemoryInTheHeap();
+DecodedPicture decodePictureBytes(const uint8_t* file, size_t size) {
+    const FastPng fast = decodeFastPng(file, size);
     DecodedPicture decoded;
-    const std::vector<uint8_t> file = wholeFile(path);
-    const FastPng fast = decodeFastPng(file.data(), file.size());
+    if (fast.refusal) {
+        decoded.error = std::string("damaged PNG: ") + fast.refusal;
+        return decoded;
+    }
     if (fast.pixels) {
         decoded.pixels = fast.pixels;
         decoded.opaque = fast.opaque;
         return decoded;
     }
-    decoded.pixels = IMG_Load(path.c_str());
-    if (decoded.pixels) {
-        decoded.opaque = everyPixelOpaque(decoded.pixels);
-    } else {
-        decoded.error = IMG_GetError();  // the error text is per thread
+    if (size > static_cast<size_t>(INT_MAX)) {
+        decoded.error = "file too large";
+        return decoded;
     }
-    return decoded;
+    return fromLibrary(IMG_Load_RW(SDL_RWFromConstMem(file, static_cast<int>(size)), 1));
+}
+
+DecodedPicture decodePicture(const std::string& path) {
+    keepPictureMemoryInTheHeap();
+    const std::vector<uint8_t> file = wholeFile(path);
+    if (!file.empty()) return decodePictureBytes(file.data(), file.size());
+    // Too large to read whole, and so to walk: SDL_image streams any other kind of file.
+    if (startsAsPng(path)) {
+        DecodedPicture decoded;
+        decoded.error = "PNG file too large";
+        return decoded;
+    }
+    return fromLibrary(IMG_Load(path.c_str()));
 }
 
 bool decodesInParallel() {

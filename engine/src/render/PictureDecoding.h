@@ -3,6 +3,8 @@
 // touched there.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <future>
 #include <string>
 
@@ -25,8 +27,11 @@ struct PendingDecode {
 bool everyPixelOpaque(SDL_Surface* pixels);
 
 /// Decodes the picture file at `path`: the content pack's PNG kinds by the fast decoder, any
-/// other file by SDL_image.
+/// other file by SDL_image, except a damaged PNG, which no decoder reads. The pixels are RGBA32.
 DecodedPicture decodePicture(const std::string& path);
+
+/// The same for a file's bytes held in memory.
+DecodedPicture decodePictureBytes(const uint8_t* file, size_t size);
 
 /// True when the process may use more than one core, so that decoding beside the main thread gains.
 bool decodesInParallel();

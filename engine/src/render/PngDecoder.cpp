@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The one switch between inflaters: libdeflate where the build has it, zlib otherwise (the
@@ -22,8 +23,8 @@ namespace {
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Larger pictures are left to the general decoder; the texture size limit stops them first.
 constexpr uint32_t kMostSide = 16384;
-// Deflate packs at most 1032 bytes into one: image data shorter than that share of the pixels
-// is cut short, and is refused before a buffer is allocated for what the header claims.
+// Deflate packs at most 1032 bytes into one: image data shorter than that share of the filtered
+// rows is cut short, and is refused before a buffer is allocated for what the header claims.
 constexpr size_t kMostDeflateRatio = 1032;
 
 #ifdef PLAYROOM_LIBDEFLATE
@@ -61,6 +62,11 @@ struct Chunk {
     // Critical chunks have an upper-case first letter; a decoder must understand them.
     bool critical() const { return (type[0] & 0x20) == 0; }
     bool intact() const { return crc32Of(type, 4 + size_t{length}) == bigEndian32(data + length); }
+    // Chunk types are ASCII letters only; libpng refuses any other byte.
+    bool named() const {
+        return std::all_of(type, type + 4,
+                           [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+    }
 };
 
 /// The chunks after the signature, each checked to lie wholly within the file.
@@ -68,6 +74,7 @@ class Chunks {
 public:
     Chunks(const uint8_t* file, size_t size) : at_(file + sizeof kSignature), end_(file + size) {}
 
+    /// The next chunk; false at the end of the file or at a chunk that runs past it.
     bool next(Chunk& chunk) {
         const auto left = static_cast<size_t>(end_ - at_);
         if (left < 12) return false;  // length, type and CRC
@@ -82,6 +89,135 @@ private:
     const uint8_t* at_;
     const uint8_t* end_;
 };
+
+/// What the walk over a PNG's chunks found: the header, where the image data lies, and why the
+/// file is refused when it is.
+struct Layout {
+    const char* fault = nullptr;
+    uint32_t width = 0, height = 0;
+    uint8_t depth = 0, colourType = 0, interlace = 0;
+    bool transparentColour = false;
+    std::vector<Chunk> data;  // the image data chunks, one after another
+};
+
+/// Bits a pixel for a colour type and bit depth the header may state; 0 for any other pair.
+int bitsPerPixel(uint8_t colourType, uint8_t depth) {
+    const bool anyDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    switch (colourType) {
+        case 0:
+            return anyDepth ? depth : 0;
+        case 3:
+            return anyDepth && depth <= 8 ? depth : 0;
+        case 2:
+        case 4:
+        case 6: {
+            const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+            return depth == 8 || depth == 16 ? channels * depth : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+/// True when `stored` bytes of deflate data can inflate to the filtered rows the header states
+/// (each pass of an interlaced picture separately); deflate packs at most 1032 bytes into one.
+bool enoughData(const Layout& l, size_t stored) {
+    struct Pass {
+        uint32_t x, y, stepX, stepY;
+    };
+    static constexpr Pass kWhole[] = {{0, 0, 1, 1}};
+    static constexpr Pass kInterlaced[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    if (stored > UINT64_MAX / kMostDeflateRatio) return true;
+    uint64_t left = uint64_t{stored} * kMostDeflateRatio;
+    const uint64_t bits = static_cast<uint64_t>(bitsPerPixel(l.colourType, l.depth));
+    const auto passes = l.interlace ? std::span<const Pass>(kInterlaced) : std::span<const Pass>(kWhole);
+    for (const Pass& p : passes) {
+        if (l.width <= p.x || l.height <= p.y) continue;
+        const uint64_t columns = (l.width - p.x + p.stepX - 1) / p.stepX,
+                       rows = (l.height - p.y + p.stepY - 1) / p.stepY;
+        const uint64_t row = 1 + (columns * bits + 7) / 8;  // the filter byte, then the pixels
+        if (rows > left / row) return false;
+        left -= rows * row;
+    }
+    return true;
+}
+
+const char* readHeader(const Chunk& chunk, Layout& l) {
+    if (!chunk.is("IHDR") || chunk.length != 13 || !chunk.intact())
+        return "its header chunk is missing or broken";
+    const uint8_t* d = chunk.data;
+    l.width = bigEndian32(d);
+    l.height = bigEndian32(d + 4);
+    l.depth = d[8];
+    l.colourType = d[9];
+    l.interlace = d[12];
+    const uint32_t kMostStated = 0x7FFFFFFFu;
+    if (l.width == 0 || l.height == 0 || l.width > kMostStated || l.height > kMostStated ||
+        bitsPerPixel(l.colourType, l.depth) == 0 || d[10] != 0 || d[11] != 0 || l.interlace > 1)
+        return "its header states an impossible picture";
+    return nullptr;
+}
+
+/// Walks every chunk up to the end chunk. Refuses a file whose walk runs past its end or whose
+/// critical chunks are broken, misplaced or unknown, before any decoder (ours or libpng, which
+/// reads on past the end of a file for ever) sees it.
+Layout walk(const uint8_t* file, size_t size) {
+    Layout l;
+    Chunks chunks(file, size);
+    Chunk chunk;
+    if (!chunks.next(chunk) || !chunk.named()) {
+        l.fault = "its header chunk is missing or broken";
+        return l;
+    }
+    if ((l.fault = readHeader(chunk, l))) return l;
+    bool palette = false, dataOver = false;
+    size_t stored = 0;
+    for (;;) {
+        if (!chunks.next(chunk)) {
+            l.fault = "it ends before its end chunk";
+            return l;
+        }
+        if (!chunk.named()) {
+            l.fault = "a chunk type is not four letters";
+            return l;
+        }
+        if (chunk.critical() && !chunk.intact()) {
+            l.fault = "a critical chunk fails its checksum";
+            return l;
+        }
+        if (chunk.is("IDAT")) {
+            if (dataOver || (l.colourType == 3 && !palette)) {
+                l.fault = "its image data is split or comes before its palette";
+                return l;
+            }
+            l.data.push_back(chunk);
+            stored += chunk.length;
+            continue;
+        }
+        dataOver = !l.data.empty();
+        if (chunk.is("IEND")) break;
+        if (chunk.is("PLTE")) {
+            // The palette an indexed picture needs; any other picture may only suggest one.
+            const bool fits = chunk.length > 0 && chunk.length % 3 == 0 && chunk.length <= 3 * 256;
+            if (palette || dataOver || (l.colourType == 3 && !fits)) {
+                l.fault = "its palette is broken or misplaced";
+                return l;
+            }
+            palette = true;
+        } else if (chunk.critical()) {
+            l.fault = "it has an unknown critical chunk";
+            return l;
+        }
+        if (chunk.is("tRNS")) l.transparentColour = true;
+    }
+    if (l.data.empty()) {
+        l.fault = "it has no image data";
+    } else if (!enoughData(l, stored)) {
+        l.fault = "its image data is too short for the size it states";
+    }
+    return l;
+}
 
 // Byte by byte sums of four bytes held in one word, without carries between them.
 uint32_t addBytes(uint32_t a, uint32_t b) {
@@ -185,67 +321,35 @@ bool everyAlphaFull(const uint8_t* rgba, size_t pixels) {
     return all == 0xFF;
 }
 
-struct Header {
-    uint32_t width = 0, height = 0;
-    int channels = 0;  // 3 for RGB, 4 for RGBA; 0 for kinds left to the general decoder
-};
-
-Header readHeader(const Chunk& chunk) {
-    if (!chunk.is("IHDR") || chunk.length != 13 || !chunk.intact()) return {};
-    const uint8_t* d = chunk.data;
-    const uint32_t width = bigEndian32(d), height = bigEndian32(d + 4);
-    const uint8_t depth = d[8], colourType = d[9], compression = d[10], filterMethod = d[11],
-                  interlace = d[12];
-    if (width == 0 || height == 0 || width > kMostSide || height > kMostSide) return {};
-    if (depth != 8 || (colourType != 2 && colourType != 6) || compression != 0 || filterMethod != 0 ||
-        interlace != 0)
-        return {};
-    return {width, height, colourType == 6 ? 4 : 3};
-}
-
 }  // namespace
 
 FastPng decodeFastPng(const uint8_t* file, size_t size) {
-    if (size < sizeof kSignature || std::memcmp(file, kSignature, sizeof kSignature) != 0) return {};
-    Chunks chunks(file, size);
-    Chunk chunk;
-    if (!chunks.next(chunk)) return {};
-    const Header header = readHeader(chunk);
-    if (header.channels == 0) return {};
+    // SDL_image takes a file for a PNG by its first four bytes.
+    if (size < 4 || std::memcmp(file, kSignature, 4) != 0) return {};
+    if (size < sizeof kSignature || std::memcmp(file, kSignature, sizeof kSignature) != 0)
+        return {nullptr, false, "its signature is cut short or broken"};
+    const Layout layout = walk(file, size);
+    if (layout.fault) return {nullptr, false, layout.fault};
+    // A transparent colour (the general decoder makes it a colour key) is not for this decoder.
+    const bool taken = layout.depth == 8 && (layout.colourType == 2 || layout.colourType == 6) &&
+                       layout.interlace == 0 && !layout.transparentColour && layout.width <= kMostSide &&
+                       layout.height <= kMostSide;
+    if (!taken) return {};
+    const uint32_t width = layout.width, height = layout.height;
+    const int channels = layout.colourType == 6 ? 4 : 3;
 
-    // The image data may come in several chunks, one after another; it is joined only then.
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
+    // The image data may come in several chunks; it is joined only then.
+    const uint8_t* data = layout.data.front().data;
+    size_t dataSize = layout.data.front().length;
     std::vector<uint8_t> joined;
-    bool dataOver = false, ended = false;
-    while (!ended && chunks.next(chunk)) {
-        if (chunk.critical() && !chunk.intact()) return {};
-        if (chunk.is("IDAT")) {
-            if (dataOver) return {};
-            if (!data) {
-                data = chunk.data;
-                dataSize = chunk.length;
-                continue;
-            }
-            if (joined.empty()) joined.assign(data, data + dataSize);
-            joined.insert(joined.end(), chunk.data, chunk.data + chunk.length);
-            continue;
-        }
-        dataOver = data != nullptr;
-        ended = chunk.is("IEND");
-        // A transparent colour (the general decoder makes it a colour key), or a critical chunk
-        // other than the palette an RGB picture may suggest, is not for this decoder.
-        if (chunk.is("tRNS") || (chunk.critical() && !ended && !chunk.is("PLTE"))) return {};
-    }
-    if (!ended || !data) return {};
-    if (!joined.empty()) {
+    if (layout.data.size() > 1) {
+        for (const Chunk& c : layout.data) joined.insert(joined.end(), c.data, c.data + c.length);
         data = joined.data();
         dataSize = joined.size();
     }
 
-    const size_t filteredSize = (size_t{header.width} * header.channels + 1) * header.height;
-    const size_t pixelsSize = size_t{header.width} * 4 * header.height;
-    if (dataSize > SIZE_MAX / kMostDeflateRatio || dataSize * kMostDeflateRatio < filteredSize) return {};
+    const size_t filteredSize = (size_t{width} * channels + 1) * height;
+    const size_t pixelsSize = size_t{width} * 4 * height;
     // The filtered rows are inflated into the end of the pixel buffer and unfiltered towards its
     // start: a row of pixels never reaches the filtered bytes not yet read.
     const size_t bufferSize = std::max(pixelsSize, filteredSize);
@@ -253,13 +357,12 @@ FastPng decodeFastPng(const uint8_t* file, size_t size) {
     if (!buffer) return {};
     uint8_t* filtered = buffer + (bufferSize - filteredSize);
     const bool decoded = inflateExactly(data, dataSize, filtered, filteredSize) &&
-                         (header.channels == 4 ? unfilter<4>(filtered, buffer, header.width, header.height)
-                                               : unfilter<3>(filtered, buffer, header.width, header.height));
-    SDL_Surface* pixels = decoded
-                              ? SDL_CreateRGBSurfaceWithFormatFrom(
-                                    buffer, static_cast<int>(header.width), static_cast<int>(header.height),
-                                    32, static_cast<int>(header.width * 4), SDL_PIXELFORMAT_RGBA32)
-                              : nullptr;
+                         (channels == 4 ? unfilter<4>(filtered, buffer, width, height)
+                                        : unfilter<3>(filtered, buffer, width, height));
+    SDL_Surface* pixels = decoded ? SDL_CreateRGBSurfaceWithFormatFrom(
+                                        buffer, static_cast<int>(width), static_cast<int>(height), 32,
+                                        static_cast<int>(width * 4), SDL_PIXELFORMAT_RGBA32)
+                                  : nullptr;
     if (!pixels) {
         SDL_SIMDFree(buffer);
         return {};
@@ -267,8 +370,8 @@ FastPng decodeFastPng(const uint8_t* file, size_t size) {
     // The surface owns the buffer from here, as one whose pixels SDL allocated itself.
     pixels->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
     pixels->flags |= SDL_SIMD_ALIGNED;
-    const bool opaque = header.channels == 3 || everyAlphaFull(buffer, size_t{header.width} * header.height);
-    return {pixels, opaque};
+    const bool opaque = channels == 3 || everyAlphaFull(buffer, size_t{width} * height);
+    return {pixels, opaque, nullptr};
 }
 
 }  // namespace engine

@@ -143,6 +143,8 @@ bool SdlRenderer::openOffscreen(int width, int height) {
         return false;
     }
     noteRendererKind();
+    // A picture's texel copy goes with its texture.
+    live_textures::watchDestroyed(this, [this](uint64_t serial) { texels_.erase(serial); });
     return true;
 }
 
@@ -155,6 +157,7 @@ SdlRenderer::~SdlRenderer() { closeDevice(); }
 
 void SdlRenderer::closeDevice() {
     invalidateAllTextures();
+    live_textures::stopWatching(this);
     texels_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -403,6 +406,12 @@ void SdlRenderer::forgetUnusedTexels() {
     // A picture not drawn for a few seconds gives its copy back; it is read again when it returns.
     const long oldest = frames_ - 300;
     std::erase_if(texels_, [oldest](const auto& entry) { return entry.second.lastFrame < oldest; });
+}
+
+void SdlRenderer::screenLeft() {
+    // Pictures the new screen draws were drawn last; the old screen's may stay alive elsewhere.
+    const long last = frames_ - 1;
+    std::erase_if(texels_, [last](const auto& entry) { return entry.second.lastFrame < last; });
 }
 
 void SdlRenderer::endFrame() {

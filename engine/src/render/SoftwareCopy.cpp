@@ -55,8 +55,15 @@ inline void blendTexelQuickly(const uint8_t* s, uint8_t* d) {
     d[3] = static_cast<uint8_t>((a * 255 >> 8) + (d[3] * keep >> 8));
 }
 
+/// The far edge of a span that starts at `at` and is `size` long, without overflowing an int.
+int64_t end(int at, int size) { return int64_t{at} + size; }
+/// That edge kept within 0 and `limit`.
+int endWithin(int at, int size, int limit) {
+    return static_cast<int>(std::clamp<int64_t>(end(at, size), 0, limit));
+}
+
 bool inside(const SDL_Rect& dst, const SDL_Surface* target) {
-    return dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= target->w && dst.y + dst.h <= target->h;
+    return dst.x >= 0 && dst.y >= 0 && end(dst.x, dst.w) <= target->w && end(dst.y, dst.h) <= target->h;
 }
 
 /// True for a plain blended copy SDL draws with its quick blend: one of the picture's own size, or
@@ -75,16 +82,17 @@ struct Mapping {
 
     Mapping(const SDL_Rect& src, const SDL_Surface* target, const SDL_Rect& dst)
         : left(std::max(dst.x, 0)),
-          right(std::min(dst.x + dst.w, target->w)),
+          right(endWithin(dst.x, dst.w, target->w)),
           top(std::max(dst.y, 0)),
-          bottom(std::min(dst.y + dst.h, target->h)) {
+          bottom(endWithin(dst.y, dst.h, target->h)) {
         if (dst.w > 0 && dst.h > 0) {
             stepX = (uint64_t{static_cast<uint32_t>(src.w)} << 16) / static_cast<uint32_t>(dst.w);
             stepY = (uint64_t{static_cast<uint32_t>(src.h)} << 16) / static_cast<uint32_t>(dst.h);
         }
     }
     bool empty() const { return left >= right || top >= bottom; }
-    static int texel(uint64_t step, int from) {
+    /// The texel sampled `from` pixels into the copy (within it, so that the product stays small).
+    static int texel(uint64_t step, int64_t from) {
         return static_cast<int>((step / 2 + step * static_cast<uint64_t>(from)) >> 16);
     }
 };
@@ -93,12 +101,13 @@ struct Mapping {
 void sampleColumns(const Mapping& m, const SDL_Rect& src, const SDL_Rect& dst, std::vector<int>& columns) {
     columns.resize(static_cast<size_t>(m.right - m.left));
     for (int x = m.left; x < m.right; ++x)
-        columns[static_cast<size_t>(x - m.left)] = src.x + Mapping::texel(m.stepX, x - dst.x);
+        columns[static_cast<size_t>(x - m.left)] = src.x + Mapping::texel(m.stepX, int64_t{x} - dst.x);
 }
 
 bool usable(const Texels& texels, const SDL_Rect& src, const SDL_Surface* target) {
     return target && target->format && target->format->format == SDL_PIXELFORMAT_RGBA32 && src.w > 0 &&
-           src.h > 0 && src.x >= 0 && src.y >= 0 && src.x + src.w <= texels.w && src.y + src.h <= texels.h &&
+           src.h > 0 && src.x >= 0 && src.y >= 0 && end(src.x, src.w) <= texels.w &&
+           end(src.y, src.h) <= texels.h &&
            texels.pixels.size() == static_cast<size_t>(texels.w) * static_cast<size_t>(texels.h);
 }
 
@@ -111,7 +120,7 @@ void forEachRow(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, 
     if (m.empty()) return;
     sampleColumns(m, src, dst, columns);
     for (int y = m.top; y < m.bottom; ++y) {
-        const int texelY = src.y + Mapping::texel(m.stepY, y - dst.y);
+        const int texelY = src.y + Mapping::texel(m.stepY, int64_t{y} - dst.y);
         row(texels.pixels.data() + static_cast<size_t>(texelY) * static_cast<size_t>(texels.w),
             static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch + m.left * 4,
             m.right - m.left);
@@ -238,11 +247,13 @@ void copyRows(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, co
 }
 #endif
 
-/// The visible part of `rect` on the target; empty when none is.
+/// The visible part of `rect` on the target; empty when none is. (SDL_IntersectRect adds in int,
+/// and a rectangle reaching to the int limit comes back unclipped.)
 SDL_Rect clipped(const SDL_Rect& rect, const SDL_Surface* target) {
-    const SDL_Rect whole{0, 0, target->w, target->h};
-    SDL_Rect visible{};
-    return SDL_IntersectRect(&rect, &whole, &visible) ? visible : SDL_Rect{};
+    const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+    const int right = endWithin(rect.x, rect.w, target->w), bottom = endWithin(rect.y, rect.h, target->h);
+    if (left >= right || top >= bottom) return {};
+    return {left, top, right - left, bottom - top};
 }
 
 constexpr uint8_t kWhite[4] = {255, 255, 255, 255};

@@ -18,6 +18,12 @@ std::unordered_set<const Texture2D*>& registry() {
     return *live;
 }
 
+using Watchers = std::vector<std::pair<const void*, std::function<void(uint64_t)>>>;
+Watchers& watchers() {
+    static auto* all = new Watchers;  // never destroyed, as the registry
+    return *all;
+}
+
 }  // namespace
 
 namespace live_textures {
@@ -30,6 +36,15 @@ void forEach(const std::function<void(Texture2D&)>& fn) {
     for (const Texture2D* texture : snapshot) {
         if (contains(texture)) fn(*const_cast<Texture2D*>(texture));
     }
+}
+
+void watchDestroyed(const void* watcher, std::function<void(uint64_t serial)> fn) {
+    stopWatching(watcher);
+    watchers().emplace_back(watcher, std::move(fn));
+}
+
+void stopWatching(const void* watcher) {
+    std::erase_if(watchers(), [watcher](const auto& w) { return w.first == watcher; });
 }
 
 }  // namespace live_textures
@@ -96,6 +111,7 @@ Texture2D::~Texture2D() {
     invalidate();
     if (pending_) SDL_FreeSurface(pending_);
     registry().erase(this);
+    for (const auto& [watcher, fn] : watchers()) fn(serial_);
 }
 
 SDL_Texture* Texture2D::handleFor(SDL_Renderer* renderer) {

@@ -40,6 +40,8 @@ public:
     virtual void endFrame() = 0;
     /// Writes the last drawn frame as a PNG; false (and a log line) on failure.
     virtual bool saveScreenshot(const std::string& path) = 0;
+    /// A screen has left the stage: what is kept for pictures it drew may go.
+    virtual void screenLeft() {}
 };
 
 /// What nodes draw with: the renderer and the design-to-pixel mapping of the frame.

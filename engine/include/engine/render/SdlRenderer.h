@@ -48,6 +48,8 @@ public:
     void endFrame() override;
     /// Writes the last drawn frame to `path` as a PNG; false (and a log line) on failure.
     bool saveScreenshot(const std::string& path) override;
+    /// Gives back the texel copies of pictures the last frame did not draw.
+    void screenLeft() override;
 
     /// Gives an offscreen renderer a new surface of width × height pixels (textures re-upload).
     void resizeOffscreen(int width, int height);
@@ -65,6 +67,8 @@ public:
     SDL_Surface* offscreenSurface() const { return surface_; }
     /// True when drawing into an offscreen surface.
     bool isOffscreen() const { return surface_ != nullptr; }
+    /// How many pictures' texel copies an offscreen renderer keeps.
+    size_t keptTexelCopies() const { return texels_.size(); }
 
 private:
     void draw(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
@@ -77,7 +81,8 @@ private:
     /// false when SDL is to draw it.
     bool copyIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
                          const SDL_Rect& src, const SDL_FRect& dst, const Vertex& colour);
-    /// The picture's texels as the device holds them (read once, then kept while it is drawn).
+    /// The picture's texels as the device holds them (read once, then kept while it is drawn and
+    /// alive).
     const software_copy::Texels* texelsOf(Texture2D& texture, SDL_Texture* handle);
     void forgetUnusedTexels();
     /// Fills an untextured quad whose sides follow the pixel axes; false for any other quad.
