@@ -164,3 +164,18 @@ std::vector<std::pair<double, float>> Scene07Test::volumes() const {
     }
     return out;
 }
+
+void Scene07Test::expectLeavingFadesChildrenWith(Sprite* parent) {
+    ASSERT_NE(parent, nullptr);
+    const Ptr<Node> kept(parent);
+    const std::vector<Ptr<Node>> children = parent->getChildren();
+    ASSERT_FALSE(children.empty());
+    tapDial();
+    seconds(1.1);  // about half of the 2.25 s fade-away
+    for (const Ptr<Node>& child : children) {
+        EXPECT_NEAR(child->getOpacity(), parent->getOpacity(), 16) << "a child halfway through the fade";
+    }
+    seconds(1.2);
+    EXPECT_EQ(parent->getParent(), nullptr) << "removed at the end of its fade";
+    for (const Ptr<Node>& child : children) EXPECT_LT(child->getOpacity(), 8);
+}
