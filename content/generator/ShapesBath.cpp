@@ -88,9 +88,12 @@ void dolphin(Canvas& c, const Entry& e) {
     // The light belly from the chin to the tail, only on the body.
     c.save();
     c.setBlend(Blend::Atop);
-    c.fill({20, 50, 134, 40}, [](Pt p) {
-        return std::min(sdEllipse(p, {88, 74}, 60, 16), sdEllipse(p, {130, 64}, 16, 6));
-    }, belly);
+    c.fill(
+        {20, 50, 134, 40},
+        [](Pt p) {
+            return std::min(sdEllipse(p, {88, 74}, 60, 16), sdEllipse(p, {130, 64}, 16, 6));
+        },
+        belly);
     c.restore();
     // A flipper, the eye and a wide smile along the beak.
     polygon(c, {{86, 68}, {72, 90}, {98, 72}}, shade(back, 0.1f));

@@ -149,9 +149,11 @@ void noteStar(Canvas& c, const Entry& e) {
 void awakeMoon(Canvas& c, Pt p, float r) {
     const Pt bite{p.x + r * 0.62f, p.y - r * 0.3f};
     const float biteR = r * 0.78f;
-    c.fill({p.x - r, p.y - r, 2 * r, 2 * r},
-           [=](Pt q) { return std::max(sdCircle(q, p, r), -sdCircle(q, bite, biteR)); },
-           Paint::radial({p.x - r * 0.4f, p.y - r * 0.2f}, r * 1.4f, colour("#fffbe0"), colour("#ffe27a")), false);
+    c.fill(
+        {p.x - r, p.y - r, 2 * r, 2 * r},
+        [=](Pt q) { return std::max(sdCircle(q, p, r), -sdCircle(q, bite, biteR)); },
+        Paint::radial({p.x - r * 0.4f, p.y - r * 0.2f}, r * 1.4f, colour("#fffbe0"), colour("#ffe27a")),
+        false);
     for (const Pt& crater : {Pt{p.x - r * 0.62f, p.y - r * 0.42f}, Pt{p.x + r * 0.1f, p.y + r * 0.7f}}) {
         disc(c, crater, r * 0.1f, withAlpha(colour("#e6c35c"), 0.6f));
     }
@@ -199,7 +201,8 @@ void moonRays(Canvas& c, const Entry& e) {
     const int n = whole(e, "n", 10);
     rays(c, p, r * 0.5f, r * 0.92f, n, 0, Paint::radial(p, r, withAlpha(light, 0.45f), withAlpha(light, 0)));
     for (int i = 0; i < n; ++i) {
-        const float a = (360.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n) - 90) * 3.14159265f / 180;
+        const float a =
+            (360.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n) - 90) * 3.14159265f / 180;
         const float d = r * (i % 2 ? 0.8f : 0.66f);
         const Pt q{p.x + std::cos(a) * d, p.y + std::sin(a) * d};
         star(c, q, r * 0.07f, r * 0.025f, 4, 0, withAlpha(kWhite, 0.85f));

@@ -348,8 +348,9 @@ void panel(Canvas& c, const Entry& e) {
         return std::max(a, b) + blend * blend * k * 0.25f;
     };
     c.fill({0, 0, w, h}, shape, colour("#e0e0e0"));
-    c.fill({0, 0, w, h}, [=](Pt p) { return shape(p) + 4; },
-           Paint::linear({0, 0}, colour("#ffd166"), {w, h}, colour("#ff8a5c")));
+    c.fill(
+        {0, 0, w, h}, [=](Pt p) { return shape(p) + 4; },
+        Paint::linear({0, 0}, colour("#ffd166"), {w, h}, colour("#ff8a5c")));
     Rng rng(seedOf(e));
     c.save();
     c.setBlend(Blend::Atop);

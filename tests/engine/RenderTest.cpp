@@ -758,10 +758,8 @@ TEST_F(RenderTest, LightTextHasADarkRimThatReadsOnWhiteAndDarkTextHasNone) {
         bool rimmed;
     };
     const Case cases[] = {
-        {"white", {255, 255, 255}, true},
-        {"cream", {207, 195, 174}, true},
-        {"red", {255, 0, 0}, true},
-        {"black", {0, 0, 0}, false},
+        {"white", {255, 255, 255}, true},   {"cream", {207, 195, 174}, true},
+        {"red", {255, 0, 0}, true},         {"black", {0, 0, 0}, false},
         {"dark brown", {60, 40, 30}, false},
     };
     const float rimmedWidth = Label::create("H", "Helvetica", 100)->getContentSize().width;
@@ -774,7 +772,9 @@ TEST_F(RenderTest, LightTextHasADarkRimThatReadsOnWhiteAndDarkTextHasNone) {
         Director::instance().drawFrame();
         // Along the middle row from the label's left edge: the first pixel off the white page is
         // the rim (dark, whatever the tint), then the stem in the label's own colour.
-        auto differs = [](Rgba p, Color3B q) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b); };
+        auto differs = [](Rgba p, Color3B q) {
+            return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        };
         int first = static_cast<int>(512 - label->getContentSize().width / 2);
         while (first < 1024 && differs(pixelAt(out, first, 384), {255, 255, 255}) < 30) ++first;
         ASSERT_LT(first + 2, 1024);

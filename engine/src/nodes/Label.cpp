@@ -49,7 +49,8 @@ void layOver(SDL_Surface* canvas, SDL_Surface* line, int x, int y, int opacity =
             const int topAlpha = top[3] * opacity / 255, belowAlpha = below[3] * (255 - topAlpha) / 255;
             const int alpha = topAlpha + belowAlpha;
             if (alpha == 0) continue;
-            for (int c = 0; c < 3; ++c) below[c] = static_cast<uint8_t>((top[c] * topAlpha + below[c] * belowAlpha) / alpha);
+            for (int c = 0; c < 3; ++c)
+                below[c] = static_cast<uint8_t>((top[c] * topAlpha + below[c] * belowAlpha) / alpha);
             below[3] = static_cast<uint8_t>(alpha);
         }
     }
@@ -92,7 +93,8 @@ SDL_Surface* renderText(const std::string& text, const std::string& fontName, in
         SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
         for (size_t i = 0; i < rendered.size(); ++i) {
             if (SDL_Surface* outline = rendered[i].second) {
-                layOver(canvas, outline, (width - outline->w) / 2, static_cast<int>(i) * lineSkip, kRimOpacity);
+                layOver(canvas, outline, (width - outline->w) / 2, static_cast<int>(i) * lineSkip,
+                        kRimOpacity);
             }
         }
         for (size_t i = 0; i < rendered.size(); ++i) {
@@ -157,7 +159,9 @@ void Label::render() {
     }
     Ptr<Texture2D> texture = Texture2D::create(
         pixels,
-        [text = text_, fontName = fontName_, pixelSize, rimmed] { return renderText(text, fontName, pixelSize, rimmed); },
+        [text = text_, fontName = fontName_, pixelSize, rimmed] {
+            return renderText(text, fontName, pixelSize, rimmed);
+        },
         scale);
     Director::instance().textureCache().track(texture);
     setTexture(texture.get());
