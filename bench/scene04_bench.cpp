@@ -26,6 +26,7 @@
 
 #include "BenchContent.h"
 #include "BenchStats.h"
+#include "BenchText.h"
 #include "PixelCompare.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/core/Director.h"
@@ -148,14 +149,12 @@ public:
         burstCentre_ = burst.getPosition();
         if (text_) SDL_DestroyTexture(text_);
         text_ = nullptr;
-        if (TTF_Font* font = FontCache::instance().font("Arial Rounded MT Bold", 110)) {
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, kNames[animal - 1], {255, 255, 255, 255})) {
-                text_ = SDL_CreateTextureFromSurface(renderer_, s);
-                SDL_SetTextureBlendMode(text_, SDL_BLENDMODE_BLEND);
-                textWidth_ = s->w;
-                textHeight_ = s->h;
-                SDL_FreeSurface(s);
-            }
+        if (SDL_Surface* s = rimmedText(kNames[animal - 1], 110)) {
+            text_ = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_SetTextureBlendMode(text_, SDL_BLENDMODE_BLEND);
+            textWidth_ = s->w;
+            textHeight_ = s->h;
+            SDL_FreeSurface(s);
         }
         for (int k = 1; k <= 9; ++k) texture(numbered("scene04/animal%d_%d.png", animal, k));
     }

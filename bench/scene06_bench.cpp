@@ -26,6 +26,7 @@
 #include "BenchContent.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
+#include "BenchText.h"
 #include "PixelCompare.h"
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
@@ -190,27 +191,15 @@ private:
         sizes_[path] = {s->w, s->h};
         SDL_FreeSurface(s);
     }
-    /// The name in white, on a canvas of the font's height, as labels draw it.
+    /// The name as a light label draws it.
     void makeLabel(const char* text, int size) {
-        TTF_Font* font = FontCache::instance().font("Arial Rounded MT Bold", size);
-        if (!font) return;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-        SDL_Surface* coverage = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_Surface* canvas =
-            SDL_CreateRGBSurfaceWithFormat(0, coverage->w, TTF_FontHeight(font), 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
-        for (int y = 0; y < std::min(coverage->h, canvas->h); ++y) {
-            const auto* in = static_cast<const uint8_t*>(coverage->pixels) + y * coverage->pitch;
-            auto* out = static_cast<uint8_t*>(canvas->pixels) + y * canvas->pitch;
-            for (int x = 0; x < coverage->w; ++x) out[x * 4 + 3] = in[x * 4 + 3];
-        }
+        SDL_Surface* canvas = rimmedText(text, size);
+        if (!canvas) return;
         label_ = SDL_CreateTextureFromSurface(renderer_, canvas);
         SDL_SetTextureBlendMode(label_, SDL_BLENDMODE_BLEND);
         labelWidth_ = canvas->w;
         labelHeight_ = canvas->h;
         SDL_FreeSurface(canvas);
-        SDL_FreeSurface(coverage);
-        SDL_FreeSurface(line);
     }
     /// A beam's light `t` s after its flash began: 0.56 s up, 0.14 s down, dark otherwise.
     static uint8_t flashOpacity(double t) {

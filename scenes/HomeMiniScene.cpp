@@ -21,6 +21,10 @@ bool HomeMiniScene::init() {
     if (!ZelLayer::init()) return false;
 
     addChild(ColorLayer::create({221, 221, 221}, 255), 0);
+    // Light grey wallpaper, bunting and floor over the plain colour, to match the carousel's hall.
+    Ptr<Sprite> wallpaper = Sprite::create("homescene/mini_bg.png");
+    wallpaper->setPosition(VisibleRect::center());
+    addChild(wallpaper, 0);
 
     Ptr<Sprite> title = Sprite::create("homescene/main_text.png");
     title->setAnchorPoint({0.5f, 1});

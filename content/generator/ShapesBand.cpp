@@ -295,13 +295,14 @@ void gear(Canvas& c, const Entry& e) {
     const Pt p{e.width / 2, e.height / 2};
     const float r = std::min(e.width, e.height) / 2 - 1;
     const Colour fill = paint(e, "fill", "#ffb300");
+    const float teeth = static_cast<float>(whole(e, "teeth", 12));
     c.fill(
         {0, 0, e.width, e.height},
         [=](Pt q) {
             const Pt d = q - p;
             const float a = std::atan2(d.y, d.x), len = std::sqrt(d.x * d.x + d.y * d.y);
             // A steep but smooth step between tooth and gap keeps their sides soft.
-            const float k = std::clamp((std::cos(a * 12) + 0.1f) * 3.0f, 0.0f, 1.0f);
+            const float k = std::clamp((std::cos(a * teeth) + 0.1f) * 3.0f, 0.0f, 1.0f);
             const float tooth = r * (0.82f + 0.18f * k);
             return len - tooth;
         },

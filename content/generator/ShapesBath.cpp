@@ -66,23 +66,41 @@ void duck(Canvas& c, const Entry& e) {
 }
 
 void dolphin(Canvas& c, const Entry& e) {
+    // Resting in the corner its tail lies off the left edge and the foam covers its underside,
+    // so the round head, the beak and the smile sit high on the right.
     const float s = e.width / 150;
     c.save();
     c.scale(s, s);
-    const Colour body = colour("#4fa3e0"), belly = colour("#cfe9ff");
-    polygon(c, {{18, 40}, {2, 22}, {4, 62}}, shade(body, -0.15f));
-    polygon(c, {{74, 36}, {84, 8}, {100, 40}}, shade(body, -0.15f));
+    const Colour body = colour("#4fb0ea"), back = colour("#2f86c8"), belly = colour("#e4f5ff");
+    const Paint skin = Paint::linear({0, 14}, back, {0, 80}, body);
+    // Tail flukes and the curved fin on the back, behind the body.
+    polygon(c, {{20, 52}, {4, 36}, {12, 52}, {2, 70}}, back);
+    polygon(c, {{88, 30}, {76, 18}, {64, 11}, {56, 9}, {60, 16}, {62, 30}}, back);
+    // A plump body, a round head and a short beak, in one outline.
+    const auto shape = [](Pt p) {
+        const float trunk = sdEllipse(p, {72, 52}, 56, 28);
+        const float head = sdCircle(p, {112, 46}, 27);
+        const float beak = sdEllipse(p, {135, 58}, 14, 7.5f);
+        const float tail = sdSegment(p, {16, 52}, {60, 50}, 10);
+        return std::min({trunk, head, beak, tail});
+    };
+    c.fill({0, 10, 154, 80}, shape, skin);
+    // The light belly from the chin to the tail, only on the body.
     c.save();
-    c.translate(74, 58);
-    c.rotate(-8);
-    ellipse(c, {0, 0}, 64, 30, body);
-    ellipse(c, {10, 12}, 46, 14, belly);
+    c.setBlend(Blend::Atop);
+    c.fill(
+        {20, 50, 134, 40},
+        [](Pt p) {
+            return std::min(sdEllipse(p, {88, 74}, 60, 16), sdEllipse(p, {130, 64}, 16, 6));
+        },
+        belly);
     c.restore();
-    ellipse(c, {136, 64}, 14, 8, body);
-    polygon(c, {{70, 78}, {86, 104}, {96, 78}}, shade(body, -0.15f));
-    disc(c, {112, 48}, 6, kInk);
-    disc(c, {110, 46}, 2, kWhite);
-    arc(c, {122, 58}, 14, 3, 30, 110, kInk);
+    // A flipper, the eye and a wide smile along the beak.
+    polygon(c, {{86, 68}, {72, 90}, {98, 72}}, shade(back, 0.1f));
+    disc(c, {114, 38}, 6.5f, kInk);
+    disc(c, {112, 36}, 2.2f, kWhite);
+    polyline(c, {{144, 60.5f}, {136, 63.5f}, {128, 63.5f}, {122, 61}, {118.5f, 57}}, 2.6f, kInk);
+    ellipse(c, {122, 52}, 6, 4, withAlpha(colour("#ffa3b1"), 0.75f));
     c.restore();
 }
 

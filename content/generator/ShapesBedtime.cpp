@@ -144,27 +144,68 @@ void noteStar(Canvas& c, const Entry& e) {
            r * 0.06f);
 }
 
+// The awake moon is a fat crescent with its face on the thick side, so that singing in its
+// glow it reads as the moon and not as the sun; asleep it is full, in a night cap.
+void awakeMoon(Canvas& c, Pt p, float r) {
+    const Pt bite{p.x + r * 0.62f, p.y - r * 0.3f};
+    const float biteR = r * 0.78f;
+    c.fill(
+        {p.x - r, p.y - r, 2 * r, 2 * r},
+        [=](Pt q) { return std::max(sdCircle(q, p, r), -sdCircle(q, bite, biteR)); },
+        Paint::radial({p.x - r * 0.4f, p.y - r * 0.2f}, r * 1.4f, colour("#fffbe0"), colour("#ffe27a")),
+        false);
+    for (const Pt& crater : {Pt{p.x - r * 0.62f, p.y - r * 0.42f}, Pt{p.x + r * 0.1f, p.y + r * 0.7f}}) {
+        disc(c, crater, r * 0.1f, withAlpha(colour("#e6c35c"), 0.6f));
+    }
+    // Happy closed eye, smile and cheek on the thick part, looking into the hollow.
+    const Colour ink = colour("#6d4c41");
+    arc(c, {p.x - r * 0.38f, p.y - r * 0.12f}, r * 0.13f, r * 0.07f, 200, 340, ink);
+    arc(c, {p.x - r * 0.3f, p.y + r * 0.2f}, r * 0.22f, r * 0.07f, 20, 120, ink);
+    ellipse(c, {p.x - r * 0.6f, p.y + r * 0.14f}, r * 0.11f, r * 0.07f, Colour{1, 0.55f, 0.5f, 0.5f});
+    // Two little stars in the hollow.
+    star(c, {p.x + r * 0.42f, p.y - r * 0.08f}, r * 0.16f, r * 0.07f, 4, 0, colour("#fff59d"));
+    star(c, {p.x + r * 0.2f, p.y - r * 0.5f}, r * 0.09f, r * 0.04f, 4, 0, colour("#fffde7"));
+}
+
 void moon(Canvas& c, const Entry& e) {
     const Pt p{e.width / 2, e.height / 2};
     const float r = std::min(e.width, e.height) / 2 - 4;
-    const bool asleep = e.get("mood") == "sleep";
+    if (e.get("mood") != "sleep") {
+        awakeMoon(c, p, r);
+        return;
+    }
     disc(c, p, r,
          Paint::radial({p.x - r * 0.3f, p.y - r * 0.3f}, r * 1.5f, colour("#fffbe0"), colour("#ffe27a")));
     for (const Pt& crater : {Pt{p.x + r * 0.45f, p.y - r * 0.45f}, Pt{p.x - r * 0.5f, p.y + r * 0.45f},
                              Pt{p.x + r * 0.55f, p.y + r * 0.35f}}) {
         disc(c, crater, r * 0.12f, withAlpha(colour("#e6c35c"), 0.6f));
     }
-    face(c, {p.x, p.y + r * 0.08f}, r * 1.3f, asleep ? Mood::Sleep : Mood::Smile, colour("#6d4c41"));
+    face(c, {p.x, p.y + r * 0.08f}, r * 1.3f, Mood::Sleep, colour("#6d4c41"));
     cheeks(c, {p.x, p.y + r * 0.08f}, r * 1.3f, Colour{1, 0.55f, 0.5f, 0.5f});
-    if (asleep) {
-        // A night cap slumped over the top left.
-        polygon(c,
-                {{p.x - r * 0.95f, p.y - r * 0.35f},
-                 {p.x + r * 0.35f, p.y - r * 0.95f},
-                 {p.x - r * 0.9f, p.y - r * 1.0f}},
-                colour("#3f51b5"));
-        line(c, {p.x - r * 0.95f, p.y - r * 0.35f}, {p.x + r * 0.35f, p.y - r * 0.95f}, r * 0.14f, kWhite);
-        disc(c, {p.x - r * 0.9f, p.y - r * 0.98f}, r * 0.13f, kWhite);
+    // A night cap slumped over the top left.
+    polygon(c,
+            {{p.x - r * 0.95f, p.y - r * 0.35f},
+             {p.x + r * 0.35f, p.y - r * 0.95f},
+             {p.x - r * 0.9f, p.y - r * 1.0f}},
+            colour("#3f51b5"));
+    line(c, {p.x - r * 0.95f, p.y - r * 0.35f}, {p.x + r * 0.35f, p.y - r * 0.95f}, r * 0.14f, kWhite);
+    disc(c, {p.x - r * 0.9f, p.y - r * 0.98f}, r * 0.13f, kWhite);
+}
+
+// Moonlight turning behind the singing moon: faint cool beams with twinkles between them,
+// nothing like the sun's bold spikes.
+void moonRays(Canvas& c, const Entry& e) {
+    const Pt p{e.width / 2, e.height / 2};
+    const float r = std::min(e.width, e.height) / 2;
+    const Colour light = paint(e, "fill", "#e8eaff");
+    const int n = whole(e, "n", 10);
+    rays(c, p, r * 0.5f, r * 0.92f, n, 0, Paint::radial(p, r, withAlpha(light, 0.45f), withAlpha(light, 0)));
+    for (int i = 0; i < n; ++i) {
+        const float a =
+            (360.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n) - 90) * 3.14159265f / 180;
+        const float d = r * (i % 2 ? 0.8f : 0.66f);
+        const Pt q{p.x + std::cos(a) * d, p.y + std::sin(a) * d};
+        star(c, q, r * 0.07f, r * 0.025f, 4, 0, withAlpha(kWhite, 0.85f));
     }
 }
 
@@ -214,6 +255,7 @@ void addBedtimeShapes(ShapeTable& t) {
     t["cat"] = cat;
     t["note_star"] = noteStar;
     t["moon"] = moon;
+    t["moon_rays"] = moonRays;
     t["snore"] = snore;
     t["lamp"] = lamp;
     t["sparkle"] = sparkle;

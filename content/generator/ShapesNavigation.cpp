@@ -132,12 +132,14 @@ void titleIcon(Canvas& c, const Entry& e) {
 void hallBackdrop(Canvas& c, const Entry& e) {
     const float w = e.width, h = e.height, floorTop = h - 92;
     box(c, {0, 0, w, floorTop}, 0,
-        Paint::linear({0, 0}, colour("#fff4d6"), {0, floorTop}, colour("#ffe2b8")));
-    for (float x = 0; x < w; x += 64) box(c, {x, 0, 28, floorTop}, 0, withAlpha(colour("#ffd59e"), 0.45f));
+        Paint::linear({0, 0}, paint(e, "wall", "#fff4d6"), {0, floorTop}, paint(e, "wall_low", "#ffe2b8")));
+    const Colour stripe = paint(e, "stripe", "#ffd59e");
+    for (float x = 0; x < w; x += 64) box(c, {x, 0, 28, floorTop}, 0, withAlpha(stripe, 0.45f));
     Rng rng(seedOf(e));
+    const Colour starInk = paint(e, "stars", "#ffb74d");
     for (int i = 0; i < 40; ++i) {
         star(c, {rng.range(0, w), rng.range(260, floorTop - 40)}, 9, 4, 5, rng.range(0, 72),
-             withAlpha(colour("#ffb74d"), 0.35f));
+             withAlpha(starInk, 0.35f));
     }
     // Bunting across the top.
     const std::vector<Colour> flags = {colour("#ff5c5c"), colour("#ffd23f"), colour("#4dabf7"),
@@ -148,9 +150,10 @@ void hallBackdrop(Canvas& c, const Entry& e) {
         polygon(c, {{x - 20, y}, {x + 20, y}, {x, y + 40}}, flags[i % flags.size()]);
     }
     box(c, {0, floorTop, w, 92}, 0,
-        Paint::linear({0, floorTop}, colour("#c8885a"), {0, h}, colour("#a0643c")));
-    for (float x = 0; x < w; x += 128) line(c, {x, floorTop}, {x, h}, 2, withAlpha(colour("#7a4a2a"), 0.5f));
-    box(c, {0, floorTop - 14, w, 16}, 0, colour("#8d5a3a"));
+        Paint::linear({0, floorTop}, paint(e, "floor", "#c8885a"), {0, h}, paint(e, "floor_low", "#a0643c")));
+    const Colour seams = withAlpha(paint(e, "seams", "#7a4a2a"), 0.5f);
+    for (float x = 0; x < w; x += 128) line(c, {x, floorTop}, {x, h}, 2, seams);
+    box(c, {0, floorTop - 14, w, 16}, 0, paint(e, "skirting", "#8d5a3a"));
 }
 
 /// The emblem of a door's room inside a round window of radius `r`.
@@ -334,13 +337,28 @@ void shapeBuddy(Canvas& c, const std::string& kind, Pt p, float s, Colour fill) 
 
 void panel(Canvas& c, const Entry& e) {
     const float w = e.width, h = e.height;
-    box(c, {0, 0, w, h}, 30, colour("#e0e0e0"));
-    box(c, {4, 4, w - 8, h - 8}, 26, Paint::linear({0, 0}, colour("#ffd166"), {w, h}, colour("#ff8a5c")));
+    // The featured app's icon (`icon` points square) hangs over the bottom-left corner, 10
+    // points in and half below the edge: the panel leaves a rounded pocket for it there.
+    const float icon = e.number("icon", 120), gap = 14;
+    const Box pocket{-40, h - icon / 2 - gap, 10 + icon + gap + 40, icon};
+    const auto shape = [=](Pt p) {
+        // A smooth maximum rounds the corners where the pocket meets the panel's edge.
+        const float a = sdBox(p, {0, 0, w, h}, 30), b = -sdBox(p, pocket, 24), k = 20;
+        const float blend = std::max(k - std::fabs(a - b), 0.0f) / k;
+        return std::max(a, b) + blend * blend * k * 0.25f;
+    };
+    c.fill({0, 0, w, h}, shape, colour("#e0e0e0"));
+    c.fill(
+        {0, 0, w, h}, [=](Pt p) { return shape(p) + 4; },
+        Paint::linear({0, 0}, colour("#ffd166"), {w, h}, colour("#ff8a5c")));
     Rng rng(seedOf(e));
+    c.save();
+    c.setBlend(Blend::Atop);
     for (int i = 0; i < 18; ++i) {
         star(c, {rng.range(30, w - 30), rng.range(20, h - 20)}, rng.range(6, 12), 4, 5, rng.range(0, 72),
              withAlpha(kWhite, 0.5f));
     }
+    c.restore();
     shapeBuddy(c, "circle", {w * 0.5f, h * 0.5f}, 70, colour("#4dabf7"));
     shapeBuddy(c, "square", {w * 0.73f, h * 0.56f}, 58, colour("#69db7c"));
     shapeBuddy(c, "triangle", {w * 0.27f, h * 0.58f}, 60, colour("#ff6b6b"));

@@ -100,11 +100,13 @@ void fruitTree(Canvas& c, const Entry& e) {
 
 struct FruitLook {
     Colour skin, flesh;
+    float light = 0.35f;  // how far towards white the lit side goes
 };
 
 FruitLook lookOf(const std::string& f) {
     if (f == "apple") return {colour("#e53935"), colour("#fff3d0")};
-    if (f == "cherry") return {colour("#c2185b"), colour("#8e0e2e")};
+    // Deep red, lit only a little: a lighter side turns a cherry pink.
+    if (f == "cherry") return {colour("#dc1a28"), colour("#8e0e2e"), 0.12f};
     if (f == "lemon") return {colour("#ffe135"), colour("#fff9c4")};
     if (f == "orange") return {colour("#ff9800"), colour("#ffd180")};
     if (f == "peach") return {colour("#ffab91"), colour("#ffe0b2")};
@@ -138,8 +140,10 @@ void fruit(Canvas& c, const Entry& e) {
     }
     c.fill(
         all, [&](Pt p) { return fruitShape(f, p); },
-        Paint::radial({105, 120}, 220, shade(look.skin, 0.35f), shade(look.skin, -0.15f)));
+        Paint::radial({105, 120}, 220, shade(look.skin, look.light), shade(look.skin, -0.15f)));
     if (f == "peach") arc(c, {150, 172}, 70, 5, 250, 290, withAlpha(shade(look.skin, -0.3f), 0.6f));
+    // The front cherry's edge parts it from the one behind.
+    if (f == "cherry") arc(c, {95, 208}, 65, 4, -55, 55, withAlpha(shade(look.skin, -0.45f), 0.7f));
     if (f == "orange") {
         Rng rng(7);
         for (int i = 0; i < 30; ++i)

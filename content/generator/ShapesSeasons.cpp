@@ -88,20 +88,24 @@ void rainCloud(Canvas& c, const Entry& e) {
 }
 
 void frog(Canvas& c, const Entry& e) {
-    const float w = e.width, h = e.height;
+    const float w = e.width;
     const Colour green = paint(e, "fill", "#66bb6a");
-    // The frog peeks over the hill from the top of its picture; the rest is its body.
-    box(c, {w * 0.2f, 110, w * 0.6f, h - 110}, 30, shade(green, -0.1f));
-    ellipse(c, {w / 2, 120}, w * 0.42f, 70, green);
-    ellipse(c, {w / 2, 140}, w * 0.28f, 42, shade(green, 0.45f));
+    // The frog sits in the top 170 points: its picture stands on a spot below the hill, and
+    // only what is higher than the middle ground layer shows. The rest is empty, so a jumping
+    // frog is a whole frog.
+    const float x = w / 2;
+    ellipse(c, {x, 118}, 72, 48, shade(green, -0.08f));
+    ellipse(c, {x, 84}, 64, 42, green);
+    ellipse(c, {x, 124}, 42, 30, shade(green, 0.45f));
     for (float s : {-1.0f, 1.0f}) {
-        disc(c, {w / 2 + s * 34, 58}, 24, green);
-        disc(c, {w / 2 + s * 34, 56}, 16, kWhite);
-        disc(c, {w / 2 + s * 34, 58}, 8, kInk);
-        ellipse(c, {w / 2 + s * 60, 186}, 22, 12, shade(green, -0.2f));
+        ellipse(c, {x + s * 46, 158}, 24, 11, shade(green, -0.22f));
+        disc(c, {x + s * 34, 44}, 25, green);
+        disc(c, {x + s * 34, 42}, 17, kWhite);
+        disc(c, {x + s * 33, 45}, 8.5f, kInk);
+        disc(c, {x + s * 30, 41}, 3, kWhite);
     }
-    arc(c, {w / 2, 100}, 32, 5, 30, 150, kInk);
-    cheeks(c, {w / 2, 100}, 90);
+    arc(c, {x, 70}, 34, 5, 30, 150, kInk);
+    cheeks(c, {x, 78}, 96);
 }
 
 void wave(Canvas& c, const Entry& e) {

@@ -7,6 +7,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "rooms/Scene01/Scene01.h"
+#include "rooms/common/FadeChildren.h"
 #include "rooms/common/RoomRandom.h"
 #include "shell/CustomActions.h"
 #include "shell/GlobalManager.h"
@@ -53,6 +54,7 @@ void Scene01::removeAnswers() {
         card->runAction(
             Sequence::create({DelayTime::create(0.5f), FadeOut::create(0.5f), RemoveAction::create()}));
         if (card->getTag() != targetNumber) card->removeChildByTag(kCardLabelTag);
+        fadeChildrenOut(card, 0.5f, 0.5f);  // the right card's number
     }
     answerCards->clear();
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/nodes/Sprite.h"
 #include "rooms/Scene01/Scene01.h"
+#include "rooms/common/FadeChildren.h"
 #include "rooms/common/FormatText.h"
 #include "rooms/common/RoomContent.h"
 #include "rooms/common/RoomRandom.h"
@@ -227,6 +228,7 @@ void Scene01::removeAllBirds() {
     nextPerch = 0;
     for (const Ptr<Sprite>& bird : *birds) {
         bird->runAction(Sequence::create({FadeOut::create(0.5f), RemoveAction::create()}));
+        fadeChildrenOut(bird, 0.5f);  // its eye
     }
     birds->clear();
 }

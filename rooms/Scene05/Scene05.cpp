@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "rooms/common/FadeChildren.h"
 #include "rooms/common/FormatText.h"
 #include "rooms/common/RoomContent.h"
 #include "rooms/common/RoomRandom.h"
@@ -131,6 +132,7 @@ void Scene05::fadeOutAndRemove(Node* node) {
         return;
     }
     node->runAction(Sequence::create({FadeTo::create(0.2f, 0), RemoveAction::create()}));
+    fadeChildrenOut(node, 0.2f);  // a heap's or pot's flower
 }
 
 void Scene05::scheduleQuestion(float seconds) {

@@ -9,6 +9,7 @@
 #include "engine/nodes/PhysicsSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Settings.h"
+#include "rooms/common/FadeChildren.h"
 #include "rooms/common/FallingPieces.h"
 #include "rooms/common/FormatText.h"
 #include "shell/CustomActions.h"
@@ -174,6 +175,8 @@ void Scene07::fadeAway(Node* node) {
     for (const Ptr<Node>& child : node->getChildren()) child->stopAllActions();
     node->runAction(
         Sequence::create({FadeOut::create(DURATION_SEASON_CHAGNE * 0.5f), RemoveAction::create()}));
+    // The pumpkin's glow, the sun's rays and the snowman's arms go with it.
+    fadeChildrenOut(node, DURATION_SEASON_CHAGNE * 0.5f);
 }
 
 template <class T>

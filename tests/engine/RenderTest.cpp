@@ -845,6 +845,52 @@ TEST_F(RenderTest, LabelLinesStackAndAreCentred) {
     EXPECT_NEAR((bFirst + bLast) / 2.0, 512, 4);
 }
 
+TEST_F(RenderTest, LightTextHasADarkRimThatReadsOnWhiteAndDarkTextHasNone) {
+    SdlRenderer& out = useOffscreen(1024, 768);
+    scene->addChild(ColorLayer::create({255, 255, 255}, 255));
+    struct Case {
+        const char* name;
+        Color3B colour;
+        bool rimmed;
+    };
+    const Case cases[] = {
+        {"white", {255, 255, 255}, true},   {"cream", {207, 195, 174}, true},
+        {"red", {255, 0, 0}, true},         {"black", {0, 0, 0}, false},
+        {"dark brown", {60, 40, 30}, false},
+    };
+    const float rimmedWidth = Label::create("H", "Helvetica", 100)->getContentSize().width;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Label> label = Label::create("H", "Helvetica", 100);
+        label->setColor(c.colour);
+        label->setPosition(512, 384);
+        scene->addChild(label);
+        Director::instance().drawFrame();
+        // Along the middle row from the label's left edge: the first pixel off the white page is
+        // the rim (dark, whatever the tint), then the stem in the label's own colour.
+        auto differs = [](Rgba p, Color3B q) {
+            return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        };
+        int first = static_cast<int>(512 - label->getContentSize().width / 2);
+        while (first < 1024 && differs(pixelAt(out, first, 384), {255, 255, 255}) < 30) ++first;
+        ASSERT_LT(first + 2, 1024);
+        const Rgba edge = pixelAt(out, first + 1, 384);
+        int stem = first;
+        while (stem < first + 15 && differs(pixelAt(out, stem, 384), c.colour) > 30) ++stem;
+        if (c.rimmed) {
+            EXPECT_LT(std::max({edge.r, edge.g, edge.b}), 90) << edge;
+            EXPECT_LT(stem, first + 15) << "no stem in the label's colour beside the rim";
+            EXPECT_GT(stem, first + 1);
+            EXPECT_EQ(label->getContentSize().width, rimmedWidth);
+        } else {
+            EXPECT_LE(stem, first + 1) << "the letters start at once";
+            // Without a rim the label has the size of the letters alone.
+            EXPECT_LT(label->getContentSize().width, rimmedWidth);
+        }
+        label->removeFromParent();
+    }
+}
+
 TEST_F(RenderTest, LabelRendersAgainOnlyWhenTextFontOrSizeChange) {
     struct Case {
         const char* name;
@@ -852,7 +898,8 @@ TEST_F(RenderTest, LabelRendersAgainOnlyWhenTextFontOrSizeChange) {
         bool rendersAgain;
     };
     const Case cases[] = {
-        {"colour", [](Label& l) { l.setColor({255, 0, 0}); }, false},
+        {"light colour", [](Label& l) { l.setColor({255, 0, 0}); }, false},
+        {"dark colour", [](Label& l) { l.setColor({0, 0, 40}); }, true},
         {"opacity", [](Label& l) { l.setOpacity(10); }, false},
         {"same text", [](Label& l) { l.setString("Hi"); }, false},
         {"same size", [](Label& l) { l.setFontSize(30); }, false},

@@ -29,7 +29,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         HomeScene::lastScrollPage = 0;
-        for (const TestPicture& p : std::vector<TestPicture>{{"homescene/main_text.png", 600, 90},
+        for (const TestPicture& p : std::vector<TestPicture>{{"homescene/mini_bg.png", 1024, 768},
+                                                             {"homescene/main_text.png", 600, 90},
                                                              {"common/door_btn.png", 100, 100},
                                                              {"common/minidoor_btn.png", 100, 100},
                                                              {"homescene/knob.png", 40, 40},

@@ -25,9 +25,18 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// Lays `line` (any 32-bit format) over `canvas` (RGBA32 white) at (x, y) by its alpha alone:
-// the text is white, so only coverage matters and edges keep their full brightness.
-void overlayCoverage(SDL_Surface* canvas, SDL_Surface* line, int x, int y) {
+// The rim under light text: dark and mostly opaque, so white letters read on white clouds and
+// cream floors as well as on night skies.
+constexpr SDL_Color kRimColour{25, 20, 40, 255};
+constexpr int kRimOpacity = 210;
+
+// Rim width in pixels for a font of `pixelSize`: about a twentieth of the letter height.
+int rimWidth(int pixelSize) { return std::max(1, static_cast<int>(std::lround(pixelSize / 20.0))); }
+
+// Lays `line` (any 32-bit format), its alpha scaled by `opacity`, over `canvas` (RGBA32,
+// straight alpha) at (x, y) >= (0, 0) with the usual "over" rule, dividing by the result's
+// alpha so that soft edges keep their own colour instead of taking on the canvas's empty pixels.
+void layOver(SDL_Surface* canvas, SDL_Surface* line, int x, int y, int opacity = 255) {
     SDL_Surface* src = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
     if (!src) return;
     const int w = std::min(src->w, canvas->w - x), h = std::min(src->h, canvas->h - y);
@@ -35,48 +44,74 @@ void overlayCoverage(SDL_Surface* canvas, SDL_Surface* line, int x, int y) {
         const auto* in = static_cast<const uint8_t*>(src->pixels) + row * src->pitch;
         auto* out = static_cast<uint8_t*>(canvas->pixels) + (y + row) * canvas->pitch + x * 4;
         for (int col = 0; col < w; ++col) {
-            const int top = in[col * 4 + 3];
-            uint8_t& below = out[col * 4 + 3];
-            below = static_cast<uint8_t>(top + below * (255 - top) / 255);
+            const uint8_t* top = in + col * 4;
+            uint8_t* below = out + col * 4;
+            const int topAlpha = top[3] * opacity / 255, belowAlpha = below[3] * (255 - topAlpha) / 255;
+            const int alpha = topAlpha + belowAlpha;
+            if (alpha == 0) continue;
+            for (int c = 0; c < 3; ++c)
+                below[c] = static_cast<uint8_t>((top[c] * topAlpha + below[c] * belowAlpha) / alpha);
+            below[3] = static_cast<uint8_t>(alpha);
         }
     }
     SDL_FreeSurface(src);
 }
 
-// The text in white on transparent, each line centred; null when nothing can be shown.
-SDL_Surface* renderText(const std::string& text, const std::string& fontName, int pixelSize) {
+// The text in white on transparent, each line centred, over a dark rim when `rimmed` (all rims
+// first, so no line's rim covers its neighbour's letters); null when nothing can be shown.
+SDL_Surface* renderText(const std::string& text, const std::string& fontName, int pixelSize, bool rimmed) {
     if (text.empty()) return nullptr;
     FontCache& fonts = FontCache::instance();
     TTF_Font* font = fonts.font(fontName, pixelSize);
     if (!font) return nullptr;
     const TtfLibrary& ttf = *fonts.ttf();  // loaded, since a font opened
+    const int rim = rimmed ? rimWidth(pixelSize) : 0;
+    TTF_Font* rimFont = rim > 0 ? fonts.font(fontName, pixelSize, rim) : nullptr;
 
-    const SDL_Color white{255, 255, 255, 255};
-    std::vector<SDL_Surface*> rendered;
+    // Per line its letters and its rim; an empty line has no pixels but still takes its height.
+    std::vector<std::pair<SDL_Surface*, SDL_Surface*>> rendered;
     int width = 0;
     for (const std::string& line : splitLines(text)) {
-        // An empty line has no pixels but still takes its height.
-        SDL_Surface* surface = line.empty() ? nullptr : ttf.RenderUTF8_Blended(font, line.c_str(), white);
-        if (!surface && !line.empty()) log("cannot render text \"%s\" (%s)", line.c_str(), SDL_GetError());
-        if (surface) width = std::max(width, surface->w);
-        rendered.push_back(surface);
+        SDL_Surface* letters = nullptr;
+        SDL_Surface* outline = nullptr;
+        if (!line.empty()) {
+            letters = ttf.RenderUTF8_Blended(font, line.c_str(), {255, 255, 255, 255});
+            if (!letters) log("cannot render text \"%s\" (%s)", line.c_str(), SDL_GetError());
+            // Without its rim the text still shows.
+            if (letters && rimFont) outline = ttf.RenderUTF8_Blended(rimFont, line.c_str(), kRimColour);
+        }
+        if (letters) width = std::max(width, letters->w + 2 * rim);
+        if (outline) width = std::max(width, outline->w);
+        rendered.emplace_back(letters, outline);
     }
     const int lineSkip = ttf.FontLineSkip(font);
-    const int height = static_cast<int>(rendered.size() - 1) * lineSkip + ttf.FontHeight(font);
+    const int height = static_cast<int>(rendered.size() - 1) * lineSkip + ttf.FontHeight(font) + 2 * rim;
 
     SDL_Surface* canvas = nullptr;
     if (width > 0 && height > 0) canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (canvas) {
         SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
         for (size_t i = 0; i < rendered.size(); ++i) {
-            if (rendered[i]) overlayCoverage(canvas, rendered[i], (width - rendered[i]->w) / 2, static_cast<int>(i) * lineSkip);
+            if (SDL_Surface* outline = rendered[i].second) {
+                layOver(canvas, outline, (width - outline->w) / 2, static_cast<int>(i) * lineSkip,
+                        kRimOpacity);
+            }
+        }
+        for (size_t i = 0; i < rendered.size(); ++i) {
+            if (SDL_Surface* letters = rendered[i].first) {
+                layOver(canvas, letters, (width - letters->w) / 2, static_cast<int>(i) * lineSkip + rim);
+            }
         }
     }
-    for (SDL_Surface* surface : rendered) {
-        if (surface) SDL_FreeSurface(surface);
+    for (auto [letters, outline] : rendered) {
+        if (letters) SDL_FreeSurface(letters);
+        if (outline) SDL_FreeSurface(outline);
     }
     return canvas;
 }
+
+// Light text gets the dark rim; dark text (black captions) reads without one.
+bool isLight(Color3B colour) { return std::max({colour.r, colour.g, colour.b}) >= 128; }
 
 }  // namespace
 
@@ -107,16 +142,26 @@ void Label::setFontSize(float size) {
     render();
 }
 
+void Label::setColor(Color3B c) {
+    const bool wasLight = isLight(color_);
+    Sprite::setColor(c);
+    if (isLight(c) != wasLight) render();
+}
+
 void Label::render() {
     const float scale = Director::instance().getContentScaleFactor();
     const int pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
-    SDL_Surface* pixels = renderText(text_, fontName_, pixelSize);
+    const bool rimmed = isLight(color_);
+    SDL_Surface* pixels = renderText(text_, fontName_, pixelSize, rimmed);
     if (!pixels) {
         setTexture(static_cast<Texture2D*>(nullptr));
         return;
     }
     Ptr<Texture2D> texture = Texture2D::create(
-        pixels, [text = text_, fontName = fontName_, pixelSize] { return renderText(text, fontName, pixelSize); },
+        pixels,
+        [text = text_, fontName = fontName_, pixelSize, rimmed] {
+            return renderText(text, fontName, pixelSize, rimmed);
+        },
         scale);
     Director::instance().textureCache().track(texture);
     setTexture(texture.get());

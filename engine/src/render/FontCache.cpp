@@ -136,14 +136,14 @@ std::string FontCache::resolveFamily(const std::string& family) {
     return path;
 }
 
-TTF_Font* FontCache::font(const std::string& family, int pixelSize) {
+TTF_Font* FontCache::font(const std::string& family, int pixelSize, int outline) {
     const std::string path = resolveFamily(family);
     if (path.empty()) return nullptr;
     if (pixelSize <= 0) {
         log("cannot open font %s at %d pixels", family.c_str(), pixelSize);
         return nullptr;
     }
-    const auto key = std::make_pair(path, pixelSize);
+    const auto key = std::make_tuple(path, pixelSize, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
 
     TTF_Font* opened = nullptr;
@@ -154,6 +154,7 @@ TTF_Font* FontCache::font(const std::string& family, int pixelSize) {
         } else {
             opened = library->OpenFont(path.c_str(), pixelSize);
             if (!opened) log("cannot open font: %s (%s)", path.c_str(), SDL_GetError());
+            if (opened && outline > 0) library->SetFontOutline(opened, outline);
         }
     }
     // Failures are kept too, so a broken font logs once.

@@ -11,7 +11,7 @@ namespace engine {
 
 #define ENGINE_TTF_FUNCTIONS(X)                                                                    \
     X(TTF_, Init) X(TTF_, WasInit) X(TTF_, OpenFont) X(TTF_, CloseFont) X(TTF_, RenderUTF8_Blended) \
-    X(TTF_, FontHeight) X(TTF_, FontLineSkip)
+    X(TTF_, FontHeight) X(TTF_, FontLineSkip) X(TTF_, SetFontOutline)
 
 ENGINE_LIBRARY_TABLE(TtfLibrary, ENGINE_TTF_FUNCTIONS)
 

@@ -124,7 +124,8 @@ TEST_F(Scene05Test, DialStepsThroughTheLevelsTurningTheShortWay) {
         for (const Ptr<Sprite>& item : oldItems) {
             EXPECT_NE(item->getParent(), nullptr) << "still fading";
             EXPECT_LT(item->getOpacity(), 255);
-            EXPECT_EQ(flowerOf(item)->getOpacity(), 255) << "a fading item's flower keeps its own opacity";
+            EXPECT_NEAR(flowerOf(item)->getOpacity(), item->getOpacity(), 16)
+                << "a fading item's flower fades with it";
         }
         seconds(0.15);
         for (const Ptr<Sprite>& item : oldItems)

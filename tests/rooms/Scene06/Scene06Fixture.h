@@ -45,7 +45,7 @@ inline std::vector<TestPicture> bandPictures() {
         {"scene06/backlight_off.png", 56, 56},  {"scene06/backlight_on.png", 56, 56},
         {"scene06/toy_face_off.png", 100, 100}, {"scene06/toy_face_on.png", 100, 100},
         {"scene06/toy_face_up.png", 100, 100},  {"scene06/toy_0_body.png", 170, 172},
-        {"scene06/gear_l.png", 130, 130},       {"scene06/gear_r.png", 130, 130},
+        {"scene06/gear_l.png", 64, 64},         {"scene06/gear_r.png", 100, 100},
         {"scene06/gear_shadow.png", 1024, 40},  {"scene06/top_light0.png", 70, 80},
         {"common/back_to_home.png", 96, 96},
     };

@@ -64,7 +64,9 @@ TEST_F(Scene06Test, BuildsTheStageWhereTheRoomPutsIt) {
     ASSERT_EQ(gearRow.size(), 9u);
     for (size_t j = 0; j < 9; ++j) {
         EXPECT_EQ(gearRow[j]->fileName(), j % 2 == 0 ? "scene06/gear_l.png" : "scene06/gear_r.png");
-        EXPECT_EQ(gearRow[j]->getPosition(), Vec2(60 + 120.0f * j, j % 2 == 0 ? -33 : -17));
+        // Their tops 32 (even) and 48 (odd) points above the bottom, whatever their size.
+        const float half = gearRow[j]->getContentSize().height / 2;
+        EXPECT_EQ(gearRow[j]->getPosition(), Vec2(60 + 120.0f * j, (j % 2 == 0 ? 32 : 48) - half));
     }
 
     const std::vector<Sprite*> lights = topLights();

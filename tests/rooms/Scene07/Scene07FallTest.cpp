@@ -155,6 +155,15 @@ TEST_F(Scene07Test, APumpkinTapDuringTheRideOnlySoundsAndAnEarlyTapRidesAtOnce) 
     EXPECT_EQ(pumpkin->getTag(), 11) << "free again after its ride";
 }
 
+TEST_F(Scene07Test, LeavingFallMidRideFadesThePumpkinsGlowWithThePumpkin) {
+    enterSeason(2);
+    runUntilChain(15);  // the ride began at 13.2 s
+    const std::vector<Sprite*> pumpkins = sprites("scene07/3_pumpkin");  // in its changed look
+    ASSERT_EQ(pumpkins.size(), 1u);
+    ASSERT_EQ(pumpkins[0]->getChildrenCount(), 1u) << "the glow rides with it";
+    expectLeavingFadesChildrenWith(pumpkins[0]);
+}
+
 TEST_F(Scene07Test, LeavingFallTakesEveryLeafAwayAtOnce) {
     enterSeason(2);
     runUntilChain(8.5);

@@ -18,9 +18,9 @@ std::vector<TestPicture> roomPictures() {
         {"scene07/1_flower.png", 220, 440},
         {"scene07/1_cloud1.png", 180, 140},
         {"scene07/1_cloud2.png", 180, 140},
-        {"scene07/1_frog1.png", 170, 330},
-        {"scene07/1_frog2.png", 170, 330},
-        {"scene07/1_frog3.png", 170, 330},
+        {"scene07/1_frog1.png", 170, 420},
+        {"scene07/1_frog2.png", 170, 420},
+        {"scene07/1_frog3.png", 170, 420},
         {"scene07/2_sea_1.png", 1024, 300},
         {"scene07/2_sea_2.png", 1024, 300},
         {"scene07/2_sea_3.png", 1024, 300},
@@ -163,4 +163,19 @@ std::vector<std::pair<double, float>> Scene07Test::volumes() const {
         if (a.event.kind == AudioEvent::Kind::MusicVolume) out.emplace_back(a.time, a.event.value);
     }
     return out;
+}
+
+void Scene07Test::expectLeavingFadesChildrenWith(Sprite* parent) {
+    ASSERT_NE(parent, nullptr);
+    const Ptr<Node> kept(parent);
+    const std::vector<Ptr<Node>> children = parent->getChildren();
+    ASSERT_FALSE(children.empty());
+    tapDial();
+    seconds(1.1);  // about half of the 2.25 s fade-away
+    for (const Ptr<Node>& child : children) {
+        EXPECT_NEAR(child->getOpacity(), parent->getOpacity(), 16) << "a child halfway through the fade";
+    }
+    seconds(1.2);
+    EXPECT_EQ(parent->getParent(), nullptr) << "removed at the end of its fade";
+    for (const Ptr<Node>& child : children) EXPECT_LT(child->getOpacity(), 8);
 }

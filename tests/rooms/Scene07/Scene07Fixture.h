@@ -63,6 +63,9 @@ protected:
     double firstPlayed(const std::string& file, double since = 0) const;
     /// Music volumes set, with when.
     std::vector<std::pair<double, float>> volumes() const;
+    /// Taps the dial and steps through the fade-away it starts, checking that every picture
+    /// attached to `parent` fades along with it and is gone with it.
+    void expectLeavingFadesChildrenWith(engine::Sprite* parent);
 
     Scene07* room = nullptr;
     std::vector<TimedAudio> heard;

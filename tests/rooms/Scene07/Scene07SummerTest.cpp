@@ -162,6 +162,12 @@ TEST_F(Scene07Test, TheSunSpinsOnceWhileSpinning) {
     EXPECT_EQ(timesPlayed(kSunSpin), 3);
 }
 
+TEST_F(Scene07Test, LeavingSummerFadesTheSunsRaysWithTheSun) {
+    enterSeason(1);
+    runUntilChain(4.5 + 16);
+    expectLeavingFadesChildrenWith(sprite("scene07/2_sun.png"));
+}
+
 TEST_F(Scene07Test, TheCrabCrawlsOutOnAWideArcAndBackIntoTheShell) {
     enterSeason(1);
     runUntilChain(4.5 + 9);

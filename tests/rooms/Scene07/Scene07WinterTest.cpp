@@ -106,6 +106,12 @@ TEST_F(Scene07Test, WinterRaisesGroundThenSnowSnowmanTreesAndSanta) {
     EXPECT_EQ(santa->getTag(), 0);
 }
 
+TEST_F(Scene07Test, LeavingWinterFadesTheSnowmansArmsWithTheSnowman) {
+    enterSeason(3);
+    runUntilChain(8);
+    expectLeavingFadesChildrenWith(sprite("scene07/4_snowman.png"));
+}
+
 TEST_F(Scene07Test, SantaSnowmanAndATreeReactToTaps) {
     enterSeason(3);
     runUntilChain(19);

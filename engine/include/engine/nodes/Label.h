@@ -1,7 +1,9 @@
 // One or more lines of text in a TTF font. Family names ("Arial Rounded MT Bold",
 // "Helvetica Neue") resolve through the font cache to installed fonts. "\n" breaks lines;
 // lines are centred. The text is rendered once per text, font or size change, in white, and
-// tinted by the node colour when drawn.
+// tinted by the node colour when drawn. Light text (any channel of the colour at 128 or more)
+// is drawn over a dark rim about a twentieth of the font size wide, so it reads on light and
+// dark pictures alike; the rim adds that width on each side of the label's size.
 #pragma once
 
 #include <string>
@@ -22,6 +24,8 @@ public:
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
+    /// Tints the text; renders it again only when the colour turns from light to dark or back.
+    void setColor(Color3B c) override;
 
 protected:
     Label() = default;

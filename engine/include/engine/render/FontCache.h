@@ -1,13 +1,13 @@
 // Fonts by family name or file. Family names go through a table of stand-ins for fonts that
 // free systems lack, then through fontconfig (in the browser, to the stand-ins' files in the
-// content pack); each (file, pixel size) is opened once. SDL_ttf and fontconfig are loaded on
+// content pack); each (file, pixel size, outline) is opened once. SDL_ttf and fontconfig are loaded on
 // the first font asked for; without them no font opens and labels stay empty.
 #pragma once
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
-#include <utility>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -22,9 +22,10 @@ public:
     /// Path of the font file for `family` (a family name, a fontconfig pattern or a .ttf/.otf
     /// path); "" (and a log line) when nothing matches.
     std::string resolveFamily(const std::string& family);
-    /// The font for `family` at `pixelSize` pixels, owned by the cache; null (and a log line)
-    /// when it cannot be opened.
-    TTF_Font* font(const std::string& family, int pixelSize);
+    /// The font for `family` at `pixelSize` pixels, owned by the cache; with `outline` > 0 it
+    /// draws only a rim that many pixels wide around each glyph. Null (and a log line) when it
+    /// cannot be opened.
+    TTF_Font* font(const std::string& family, int pixelSize, int outline = 0);
     /// SDL_ttf's functions, to draw with the fonts above; null (and one log line) when the
     /// library cannot be loaded, and then no font opens.
     const TtfLibrary* ttf();
@@ -44,7 +45,7 @@ private:
     std::string fontconfigFile_ = kFontconfigFile;  // unused in the browser, which has none
 
     std::unordered_map<std::string, std::string> resolved_;       // family -> file ("" = none)
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;      // (file, pixel size) -> font
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;  // (file, pixel size, outline) -> font
 };
 
 }  // namespace engine
