@@ -1,9 +1,9 @@
-// The browser program (index.html?log=debug prints the debug lines too): the page's canvas as the screen, a frame each time the browser paints,
+// The browser program: the page's canvas as the screen, a frame each time the browser paints,
 // the settings kept in the browser's storage. The frame is 4:3 between black bars, as the
 // desktop's fullscreen shows it, unless the address asks for stretch=1. The page address may
 // also carry a seed, a first screen and a script (index.html?seed=N&scene=CLASS&script=TEXT):
 // with a script the app runs as `--headless` does, in simulated time, and writes its events to
-// the console, one line each.
+// the console, one line each; log=debug prints the debug lines too.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>

@@ -75,26 +75,26 @@ const chromiumFlags = [
   '--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run',
 ];
-const launchOptions = (autoplay) => ({
+const launchOptions = (extraFlags) => ({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: false,  // the flags say it, so Chromium runs in its one headless mode
   chromiumSandbox: process.getuid() !== 0,
-  args: [...chromiumFlags, `--autoplay-policy=${autoplay}`],
+  args: [...chromiumFlags, ...extraFlags],
 });
 const playwright = (modules) => createRequire(path.resolve(modules, 'x.js'))('playwright-core').chromium;
 
 /// Headless Chromium keeping its storage in `profileDir`, through the playwright-core in `modules`.
 function launchBrowser(modules, profileDir) {
   return playwright(modules).launchPersistentContext(profileDir, {
-    ...launchOptions('no-user-gesture-required'),
+    ...launchOptions(['--autoplay-policy=no-user-gesture-required']),
     viewport: { width: 1024, height: 768 },
   });
 }
 
 /// Headless Chromium for contexts of their own (each its own screen and storage), with the
-/// autoplay policy of a browser as families have it: sound only after a gesture.
+/// browser's own autoplay policy, as families have it: sound only after a gesture.
 export function launchPlainBrowser(modules) {
-  return playwright(modules).launch(launchOptions('user-gesture-required'));
+  return playwright(modules).launch(launchOptions([]));
 }
 
 /// A test's scratch folder and its failures, each printed as it comes.
