@@ -24,6 +24,7 @@ void launchApp(const LaunchParams& p) {
     // Always set: a null name restores the title after an earlier run in this process chose another.
     playroom_setFirstScreen(p.firstScreen.empty() ? nullptr : p.firstScreen.c_str());
     playroom_setLockForThisRun(p.lock ? *p.lock : -1);
+    playroom_setCanEnd(p.canEnd);
     playroom_nativeInit(p.width, p.height);
 }
 

@@ -14,6 +14,7 @@ struct LaunchParams {
     std::string contentRoot;
     std::string firstScreen;  // "" = the title screen
     std::optional<bool> lock;  // for this run; unset: the stored setting
+    bool canEnd = true;        // false where the platform cannot end the program (a page)
     int width = 1024;         // pixels
     int height = 768;         // pixels
     engine::Renderer* renderer = nullptr;

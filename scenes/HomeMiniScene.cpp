@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "scenes/DoorTable.h"
 #include "shell/GlobalManager.h"
+#include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/VisibleRect.h"
@@ -94,5 +95,6 @@ void HomeMiniScene::backToHome(Ref*) {
 }
 
 void HomeMiniScene::keyBackClicked() {
+    if (!playroom_canEnd()) return;
     ParentalControls::whenAllowed(GateFor::Quit, [] { Director::instance().end(); });
 }

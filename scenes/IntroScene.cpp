@@ -8,6 +8,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Settings.h"
 #include "shell/GlobalManager.h"
+#include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/VisibleRect.h"
@@ -120,5 +121,6 @@ void IntroScene::showMusicSetting() {
 }
 
 void IntroScene::keyBackClicked() {
+    if (!playroom_canEnd()) return;
     ParentalControls::whenAllowed(GateFor::Quit, [] { Director::instance().end(); });
 }

@@ -14,6 +14,7 @@ namespace {
 void* g_platformHandle = nullptr;
 std::string g_firstScreen = "IntroScene";
 std::optional<bool> g_lockForThisRun;
+bool g_canEnd = true;
 std::unique_ptr<PlayroomApp> g_app;  // the application singleton's instance, for the whole process
 }  // namespace
 
@@ -40,6 +41,10 @@ void playroom_setFirstScreen(const char* className) { g_firstScreen = className 
 void playroom_setLockForThisRun(int lock) {
     g_lockForThisRun = lock < 0 ? std::nullopt : std::optional<bool>(lock > 0);
 }
+
+void playroom_setCanEnd(bool canEnd) { g_canEnd = canEnd; }
+
+bool playroom_canEnd() { return g_canEnd; }
 
 void* playroom_platformHandle() { return g_platformHandle; }
 

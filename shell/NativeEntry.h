@@ -20,6 +20,10 @@ void playroom_setFirstScreen(const char* className);
 /// The lock for the runs launched from now on: 1 on, 0 off, -1 as the settings say (the
 /// desktop program's --lock and --no-lock).
 void playroom_setLockForThisRun(int lock);
+/// Whether the platform can end the app (true unless told): a browser page cannot, so there the
+/// back keys that end the app do nothing.
+void playroom_setCanEnd(bool canEnd);
+bool playroom_canEnd();
 /// The platform's virtual-machine handle given at library load.
 void* playroom_platformHandle();
 /// Forgets the application and the director's state so the next native init launches afresh

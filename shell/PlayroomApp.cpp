@@ -43,6 +43,9 @@ bool PlayroomApp::applicationDidFinishLaunching() {
     }
     director.setContentScaleFactor(set.contentScale);
     FileUtils::instance().setSearchPaths({set.directory, "sounds"});
+    // A picture the chosen set lacks comes from the other one, at that set's own scale.
+    const PictureSet other = pictureSetForHeight(frame.height > kDesignHeight ? kDesignHeight : kHighDefinitionHeight);
+    FileUtils::instance().setFallbackPictures(other.directory, other.contentScale);
 
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);

@@ -1,7 +1,9 @@
 // The browser program: the page's canvas as the screen, a frame each time the browser paints,
-// the settings kept in the browser's storage. The page address may carry a seed, a first screen
-// and a script (index.html?seed=N&scene=CLASS&script=TEXT): with a script the app runs as
-// `--headless` does, in simulated time, and writes its events to the console, one line each.
+// the settings kept in the browser's storage. The frame is 4:3 between black bars, as the
+// desktop's fullscreen shows it, unless the address asks for stretch=1. The page address may
+// also carry a seed, a first screen and a script (index.html?seed=N&scene=CLASS&script=TEXT):
+// with a script the app runs as `--headless` does, in simulated time, and writes its events to
+// the console, one line each; log=debug prints the debug lines too.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "app/DesktopInput.h"
+#include "app/FrameArea.h"
 #include "app/HeadlessRunner.h"
 #include "app/Launch.h"
 #include "app/Script.h"
@@ -24,10 +27,15 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Number.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/SdlRenderer.h"
+#include "scenes/DoorTable.h"
+#include "shell/PlayroomApp.h"
 #include "shell/ScreenRegistry.h"
 
 using engine::Director;
@@ -38,8 +46,6 @@ namespace {
 constexpr const char* kContentRoot = "/content";
 constexpr const char* kSettingsDir = "/settings";
 constexpr double kLongestFrameSeconds = 0.1;
-// The content pack carries the standard picture set only, which a frame up to this high uses.
-constexpr double kMostFrameHeight = 768;
 
 // clang-format off
 EM_JS(char*, pageParameter, (const char* name), {
@@ -111,10 +117,20 @@ EM_JS(void, catchHistoryBack, (), {
 
 EM_JS(void, showStatus, (const char* text), { if (Module.setStatus) Module.setStatus(UTF8ToString(text)); });
 
+// The content in parts (content.js).
+EM_JS(void, startContent, (const char* set), { Module.content.start(UTF8ToString(set)); });
+EM_JS(bool, contentReadyFor, (const char* screen), { return Module.content.readyFor(UTF8ToString(screen)); });
+EM_JS(bool, contentAllReady, (), { return Module.content.allReady(); });
+EM_JS(void, showContentProgress, (const char* screen), {
+    const share = Module.content.hurry(UTF8ToString(screen));
+    const failure = Module.content.failure();
+    Module.setStatus(failure ? 'Still loading… (' + failure + ')' : 'Loading… (' + share.toFixed(3) + '/1)');
+});
+
 EM_JS(double, pageSeconds, (), { return performance.now() / 1000; });
 
-EM_JS(int, viewportWidth, (), { return Math.max(1, Math.round(innerWidth * devicePixelRatio)); });
-EM_JS(int, viewportHeight, (), { return Math.max(1, Math.round(innerHeight * devicePixelRatio)); });
+EM_JS(int, viewportWidth, (), { return Math.max(1, innerWidth); });
+EM_JS(int, viewportHeight, (), { return Math.max(1, innerHeight); });
 // clang-format on
 
 std::optional<std::string> parameter(const char* name) {
@@ -133,18 +149,12 @@ public:
     }
 };
 
-/// The frame size for the page: its pixels, scaled down to keep within the standard picture set.
-Size frameForViewport() {
-    const double w = viewportWidth(), h = viewportHeight();
-    const double scale = std::min(1.0, kMostFrameHeight / h);
-    return {static_cast<float>(std::max(1.0, std::round(w * scale))),
-            static_cast<float>(std::max(1.0, std::round(h * scale)))};
-}
-
 /// The app on the page: the canvas as a window with the browser's input and sound.
 class WebApp {
 public:
-    bool open(int width, int height);
+    /// Opens the canvas at width × height (CSS pixels; it then follows the page's size), the frame
+    /// filling it when `stretch`, else 4:3 between bars.
+    bool open(int width, int height, bool stretch);
     void launch(const std::string& firstScreen);
     void frame();
     /// The page was hidden (true) or shown again.
@@ -154,8 +164,11 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    /// Puts the frame in its area of the canvas (4:3 between bars unless stretched).
+    FrameArea applyFrameArea();
 
     SDL_Window* window_ = nullptr;
+    bool stretch_ = false;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     double last_ = 0;
     bool firstFrameShown_ = false;
@@ -165,9 +178,9 @@ private:
         .enterForeground = [] { engine::Application::instance()->applicationWillEnterForeground(); },
         .resized =
             [this] {
-                const Size size = renderer_->outputSize();
-                Director::instance().getOpenGLView()->setFrameSize(std::max(size.width, 1.0f),
-                                                                   std::max(size.height, 1.0f));
+                const FrameArea area = applyFrameArea();
+                Director::instance().getOpenGLView()->setFrameSize(static_cast<float>(area.width),
+                                                                   static_cast<float>(area.height));
                 // A resized canvas has lost its picture: draw the next frame even if nothing moved.
                 renderer_->requestRedraw();
             },
@@ -175,18 +188,31 @@ private:
     }};
 };
 
-bool WebApp::open(int width, int height) {
+bool WebApp::open(int width, int height, bool stretch) {
+    stretch_ = stretch;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         engine::log("cannot start the page's video: %s", SDL_GetError());
         return false;
     }
-    window_ = SDL_CreateWindow("Playroom", 0, 0, width, height, SDL_WINDOW_RESIZABLE);
+    // The canvas has the screen's own pixels, so a tablet's dense screen gets its sharp pictures.
+    window_ = SDL_CreateWindow("Playroom", 0, 0, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         engine::log("cannot use the page's canvas: %s", SDL_GetError());
         return false;
     }
     renderer_ = engine::SdlRenderer::createForWindow(window_, true);
     return renderer_ != nullptr;
+}
+
+FrameArea WebApp::applyFrameArea() {
+    const Size canvas = renderer_->outputSize();
+    const FrameArea area = frameAreaFor({std::max(canvas.width, 1.0f), std::max(canvas.height, 1.0f)}, stretch_);
+    // SDL puts the viewport back over the whole canvas when it resizes; the bars stay black
+    // because every frame is cleared whole.
+    const SDL_Rect viewport{area.x, area.y, area.width, area.height};
+    SDL_RenderSetViewport(renderer_->sdlRenderer(), &viewport);
+    input_.setFrameArea(area);
+    return area;
 }
 
 void WebApp::launch(const std::string& firstScreen) {
@@ -197,12 +223,14 @@ void WebApp::launch(const std::string& firstScreen) {
     engine::Settings::instance().setListener([](const std::string&, bool) { storeSettings(kSettingsDir); });
     engine::Settings::instance().setIntListener([](const std::string&, int) { storeSettings(kSettingsDir); });
 
-    const Size frame = renderer_->outputSize();
+    // The picture set is chosen by the size the frame is shown at, bars left out.
+    const FrameArea area = applyFrameArea();
     LaunchParams params;
     params.contentRoot = kContentRoot;
     params.firstScreen = firstScreen;
-    params.width = static_cast<int>(frame.width);
-    params.height = static_cast<int>(frame.height);
+    params.canEnd = false;  // a page cannot close itself: the title's back key does nothing
+    params.width = area.width;
+    params.height = area.height;
     params.renderer = renderer_.get();
     params.onEnd = [this] { ended_ = true; };
     launchApp(params);
@@ -224,8 +252,9 @@ void WebApp::handle(const SDL_Event& event) {
                 break;
         }
     }
-    const Size size = renderer_->outputSize();
-    input_.handle(event, size, size);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    input_.handle(event, {static_cast<float>(width), static_cast<float>(height)}, renderer_->outputSize());
 }
 
 void WebApp::pageHidden(bool hidden) {
@@ -252,6 +281,92 @@ void WebApp::frame() {
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
         EM_ASM(console.log('playroom: first frame at ' + performance.now().toFixed(1) + ' ms'));
+    }
+}
+
+/// Stands in for a screen whose files have not arrived yet: the picture it opens from (its door,
+/// or the title) under the page's loading bar, until the screen can be built.
+class ContentWait : public engine::Layer {
+public:
+    ContentWait(std::string screen, ScreenRegistry::Factory factory)
+        : screen_(std::move(screen)), factory_(std::move(factory)) {}
+
+    /// The screen itself when its files are here, else a stand-in that becomes it once they are.
+    static engine::Ptr<engine::Scene> sceneFor(const std::string& screen, const ScreenRegistry::Factory& factory);
+    bool init() override;
+    void update(float dt) override;
+    void keyBackClicked() override;
+
+private:
+    /// The door a room opens from, or "" for the other screens.
+    std::string doorPicture() const;
+
+    std::string screen_;
+    ScreenRegistry::Factory factory_;
+    bool done_ = false;
+};
+
+engine::Ptr<engine::Scene> ContentWait::sceneFor(const std::string& screen, const ScreenRegistry::Factory& factory) {
+    if (contentReadyFor(screen.c_str())) return factory();
+    engine::Ptr<ContentWait> wait = engine::make<ContentWait>(screen, factory);
+    if (!wait->init()) return nullptr;
+    engine::Ptr<engine::Scene> scene = engine::Scene::create();
+    scene->addChild(wait);
+    return scene;
+}
+
+std::string ContentWait::doorPicture() const {
+    for (const Door& door : kDoors) {
+        if (screen_ == door.room) return "homescene/door" + std::to_string(door.pictureNumber) + ".png";
+    }
+    return "";
+}
+
+bool ContentWait::init() {
+    if (!Layer::init()) return false;
+    // Only pictures of parts that are here: the homes' for a room, the title's for the rest.
+    const std::string door = doorPicture();
+    if (!door.empty()) {
+        addChild(engine::Sprite::create("homescene/bg.png"));
+        engine::Ptr<engine::Sprite> picture = engine::Sprite::create(door);
+        picture->setScale(1.5f);
+        addChild(picture);
+    } else {
+        addChild(engine::Sprite::create("introscene/bg.png"));
+    }
+    for (const engine::Ptr<engine::Node>& child : getChildren()) child->setPosition({512, 384});
+    showContentProgress(screen_.c_str());
+    scheduleUpdate();
+    setKeypadEnabled(true);
+    return true;
+}
+
+void ContentWait::update(float) {
+    if (done_) return;
+    if (!contentReadyFor(screen_.c_str())) {
+        showContentProgress(screen_.c_str());
+        return;
+    }
+    done_ = true;
+    showStatus("");
+    if (engine::Ptr<engine::Scene> scene = factory_()) Director::instance().replaceScene(scene, 0.3f);
+}
+
+void ContentWait::keyBackClicked() {
+    if (done_) return;
+    done_ = true;
+    showStatus("");
+    const bool room = !doorPicture().empty();
+    if (engine::Ptr<engine::Scene> back = ScreenRegistry::create(room ? "HomeScene" : "IntroScene")) {
+        Director::instance().replaceScene(back, 0.3f);
+    }
+}
+
+/// Every screen made through the registry waits for its files first.
+void waitForContentOfEveryScreen() {
+    for (const std::string& name : ScreenRegistry::names()) {
+        ScreenRegistry::Factory factory = ScreenRegistry::replace(name, nullptr);
+        ScreenRegistry::replace(name, [name, factory] { return ContentWait::sceneFor(name, factory); });
     }
 }
 
@@ -299,11 +414,23 @@ struct Page {
 
 Page* page = nullptr;
 
+int fail(const std::string& message) {
+    std::cerr << "playroom: " << message << "\n";
+    showStatus(("Playroom cannot start: " + message).c_str());
+    return 1;
+}
+
 void interactiveFrame() {
     if (!page->launched) {
-        // The stored settings are read before the first screen asks for them.
+        // The stored settings are read before the first screen asks for them, and its files are here.
+        const std::string first = page->firstScreen.empty() ? "IntroScene" : page->firstScreen;
+        if (!contentReadyFor(first.c_str())) {
+            showContentProgress(first.c_str());
+            return;
+        }
         if (!settingsReady()) return;
         page->launched = true;
+        waitForContentOfEveryScreen();
         page->app.launch(page->firstScreen);
         showStatus("");
     }
@@ -311,6 +438,17 @@ void interactiveFrame() {
 }
 
 void scriptFrame() {
+    // Scripts play as the native program does, with every file in place.
+    if (!page->launched) {
+        if (!contentAllReady()) return;
+        page->launched = true;
+        showStatus("");
+        if (!page->script->launch()) {
+            fail("cannot create an offscreen frame");
+            emscripten_cancel_main_loop();
+        }
+        return;
+    }
     if (page->script->step()) return;
     std::cout << std::flush;
     EM_ASM(console.log('playroom: script finished'));
@@ -320,12 +458,6 @@ void scriptFrame() {
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (page && page->launched) page->app.pageHidden(event->hidden);
     return EM_FALSE;
-}
-
-int fail(const std::string& message) {
-    std::cerr << "playroom: " << message << "\n";
-    showStatus(("Playroom cannot start: " + message).c_str());
-    return 1;
 }
 
 }  // namespace
@@ -339,6 +471,7 @@ int main() {
     // permissions at all and cannot be read back once the browser's storage restores it.
     umask(022);
     page = new Page;  // lives as long as the page
+    if (parameter("log").value_or("") == "debug") engine::setPrintedLogLevel(engine::LogLevel::Debug);
     page->firstScreen = parameter("scene").value_or("");
     if (!page->firstScreen.empty() && !ScreenRegistry::has(page->firstScreen)) {
         return fail("no screen named '" + page->firstScreen + "'");
@@ -353,10 +486,13 @@ int main() {
 
     if (!scriptText) {
         if (seed) applyFixedSeed(*seed);
-        const Size frame = frameForViewport();
-        if (!page->app.open(static_cast<int>(frame.width), static_cast<int>(frame.height))) {
-            return fail("no canvas to draw on");
-        }
+        const bool stretch = parameter("stretch").value_or("") == "1";
+        if (!page->app.open(viewportWidth(), viewportHeight(), stretch)) return fail("no canvas to draw on");
+        // The picture set is the one the app will choose for the frame the canvas shows.
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(page->app.renderer()->sdlRenderer(), &width, &height);
+        const FrameArea area = frameAreaFor({static_cast<float>(width), static_cast<float>(height)}, stretch);
+        startContent(PlayroomApp::pictureSetForHeight(static_cast<float>(area.height)).directory);
         mountSettings(kSettingsDir);
         catchHistoryBack();
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
@@ -367,15 +503,14 @@ int main() {
     ScriptParse parsed = parseScript(*scriptText);
     if (!parsed.error.empty()) return fail("script: " + parsed.error);
     const HeadlessSetup setup{.contentRoot = kContentRoot, .firstScreen = page->firstScreen};
-    if (!page->app.open(setup.width, setup.height)) return fail("no canvas to draw on");
+    if (!page->app.open(setup.width, setup.height, true)) return fail("no canvas to draw on");
     applyFixedSeed(seed.value_or(1));
     // As headless runs do: a scratch copy of the settings, sound simulated, links only recorded.
     page->scratchSettings = std::make_unique<HeadlessSettings>();
     engine::setUrlOpener(std::make_unique<engine::RecordingUrlOpener>());
     engine::AudioEngine::instance().setBackend(nullptr);
     page->script = std::make_unique<WebScriptRun>(setup, page->app.renderer(), std::move(parsed.commands));
-    if (!page->script->launch()) return fail("cannot create an offscreen frame");
-    page->launched = true;
+    startContent(PlayroomApp::pictureSetForHeight(static_cast<float>(setup.height)).directory);
     emscripten_set_main_loop(scriptFrame, 0, EM_FALSE);
     return 0;
 }

@@ -54,6 +54,7 @@ protected:
         engine::FileUtils& files = engine::FileUtils::instance();
         files.setMissingFileHandler(nullptr);
         files.setSearchPaths({});
+        files.setFallbackPictures("", 1);
         files.setContentRoot(".");
         std::filesystem::remove_all(dir);
     }

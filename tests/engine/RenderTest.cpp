@@ -468,6 +468,52 @@ TEST_F(RenderTest, SearchListFirstMatchWinsThenTheRoot) {
     EXPECT_TRUE(missing.empty());
 }
 
+TEST_F(RenderTest, PictureMissingFromTheChosenSetComesFromTheOtherAtItsDesignSizeLoggedOnce) {
+    // 40 x 20 points: 80 x 40 pixels in the double set, 40 x 20 in the standard one.
+    writeSolid(dir / "hd/onlyHd.png", 80, 40, kRed);
+    writeSolid(dir / "sd/onlySd.png", 40, 20, kRed);
+    struct Case {
+        const char* chosen;
+        float chosenScale;
+        const char* other;
+        float otherScale;
+        const char* file;
+        int pixelWidth;
+    };
+    const Case cases[] = {
+        {"hd", 2, "sd", 1, "onlySd.png", 40},
+        {"sd", 1, "hd", 2, "onlyHd.png", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " with " + c.chosen + " chosen");
+        Director::instance().textureCache().clear();
+        logLines.clear();
+        Director::instance().setContentScaleFactor(c.chosenScale);
+        FileUtils::instance().setSearchPaths({c.chosen});
+        FileUtils::instance().setFallbackPictures(c.other, c.otherScale);
+        Ptr<Sprite> first = Sprite::create(c.file);
+        Ptr<Sprite> again = Sprite::create(c.file);
+        ASSERT_NE(first->getTexture(), nullptr);
+        EXPECT_EQ(first->getTexture(), again->getTexture());
+        EXPECT_EQ(first->getTexture()->pixelWidth(), c.pixelWidth);
+        EXPECT_EQ(first->getContentSize(), Size(40, 20));
+        ASSERT_EQ(logLines.size(), 1u);
+        EXPECT_NE(logLines[0].find(c.file), std::string::npos) << logLines[0];
+        EXPECT_EQ(logLines[0].find("missing"), std::string::npos) << logLines[0];
+    }
+    EXPECT_TRUE(missing.empty());
+    Director::instance().setContentScaleFactor(1);
+}
+
+TEST_F(RenderTest, PictureInNeitherSetIsMissingOnce) {
+    FileUtils::instance().setSearchPaths({"hd"});
+    FileUtils::instance().setFallbackPictures("sd", 1);
+    EXPECT_EQ(Sprite::create("nowhere.png")->getTexture(), nullptr);
+    EXPECT_EQ(Sprite::create("nowhere.png")->getTexture(), nullptr);
+    EXPECT_EQ(missing, std::vector<std::string>{"nowhere.png"});
+    EXPECT_EQ(logLines, std::vector<std::string>{"missing picture: nowhere.png"});
+}
+
 TEST_F(RenderTest, SetTextureReplacesPictureSizeAndName) {
     writeSolid(dir / "small.png", 4, 2, kRed);
     writeSolid(dir / "large.png", 30, 10, kGreen);

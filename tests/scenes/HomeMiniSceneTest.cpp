@@ -9,6 +9,7 @@
 #include "engine/nodes/ScrollView.h"
 #include "engine/nodes/Sprite.h"
 #include "scenes/HomeScene.h"
+#include "shell/NativeEntry.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ZelLayer.h"
 
@@ -178,13 +179,18 @@ TEST_F(HomeMiniSceneTest, DoorSixOpensTheFourSeasonsRoomAfterAHalfSecondFade) {
     EXPECT_EQ(runningClass(), "Scene07");
 }
 
-TEST_F(HomeMiniSceneTest, BackKeyEndsTheApp) {
-    startMini();
-    frames(1);
-    backKey();
-    frames(1);
-    EXPECT_TRUE(Director::instance().hasEnded());
-    EXPECT_TRUE(starts.empty());
+TEST_F(HomeMiniSceneTest, BackKeyEndsTheAppWhereThePlatformCanEndIt) {
+    for (const bool canEnd : {true, false}) {
+        SCOPED_TRACE(canEnd ? "can end" : "cannot end (a page)");
+        playroom_setCanEnd(canEnd);
+        startMini();
+        frames(1);
+        backKey();
+        frames(1);
+        EXPECT_EQ(Director::instance().hasEnded(), canEnd);
+        EXPECT_TRUE(starts.empty());
+    }
+    playroom_setCanEnd(true);
 }
 
 TEST_F(HomeMiniSceneTest, DoorButtonGoesBackToTheCarouselWithItsDoorInFront) {

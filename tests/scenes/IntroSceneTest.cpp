@@ -3,6 +3,7 @@
 #include "ScreenFixture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Settings.h"
+#include "shell/NativeEntry.h"
 #include "shell/ZelLayer.h"
 
 using namespace engine;
@@ -113,12 +114,21 @@ TEST_F(IntroSceneTest, TapsOutsideTheControlsAndTouchBeginsDoNothing) {
     EXPECT_FALSE(homeRequested());
 }
 
-TEST_F(IntroSceneTest, BackKeyEndsTheApp) {
-    start("IntroScene");
-    frames(1);
-    backKey();
-    frames(1);
-    EXPECT_TRUE(Director::instance().hasEnded());
+TEST_F(IntroSceneTest, BackKeyEndsTheAppWhereThePlatformCanEndIt) {
+    for (const bool canEnd : {true, false}) {
+        SCOPED_TRACE(canEnd ? "can end" : "cannot end (a page)");
+        Director::instance().reset();
+        playroom_setCanEnd(canEnd);
+        start("IntroScene");
+        frames(1);
+        backKey();
+        frames(1);
+        EXPECT_EQ(Director::instance().hasEnded(), canEnd);
+        if (!canEnd) {
+            EXPECT_EQ(runningClass(), "IntroScene");
+        }
+    }
+    playroom_setCanEnd(true);
 }
 
 TEST_F(IntroSceneTest, TitlePictureDependsOnAnExact960x640Frame) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ScreenFixture.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/Application.h"
 #include "shell/NativeEntry.h"
 #include "shell/PlayroomApp.h"
@@ -61,6 +64,27 @@ TEST_F(PlayroomAppTest, LaunchAdaptsTheScreenAndRunsTheFirstScreen) {
     EXPECT_TRUE(logged("ipadhd detected, 2.000000, largeResource is being loaded"));
     EXPECT_EQ(runningClass(), "LaunchProbe");
     EXPECT_NEAR(director.getAnimationInterval(), 1.0 / 60, 1e-9);
+}
+
+TEST_F(PlayroomAppTest, PictureMissingFromTheChosenSetComesFromTheOtherAtItsDesignSize) {
+    // 40 x 20 pixels: 40 x 20 points in the standard set, 20 x 10 in the double one.
+    content->addPicture({"test/standard_only.png", 40, 20});
+    const std::filesystem::path root = content->root();
+    std::filesystem::create_directories(root / "images-ipadhd/test");
+    std::filesystem::copy_file(root / "images-ipad/test/standard_only.png", root / "images-ipadhd/test/double_only.png");
+    struct Case {
+        int w, h;
+        const char* file;
+        Size points;
+    };
+    for (const Case& c : {Case{1280, 800, "test/standard_only.png", {40, 20}},
+                          Case{1024, 768, "test/double_only.png", {20, 10}}}) {
+        SCOPED_TRACE(c.file);
+        playroom_resetForRelaunch();
+        Director::instance().textureCache().clear();
+        playroom_nativeInit(c.w, c.h);
+        EXPECT_EQ(Sprite::create(c.file)->getContentSize(), c.points);
+    }
 }
 
 TEST_F(PlayroomAppTest, LogLinesNameTheScreenClass) {

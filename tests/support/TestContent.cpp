@@ -32,6 +32,7 @@ TestContent::TestContent(const std::vector<TestPicture>& pictures) : root_(makeT
 TestContent::~TestContent() {
     engine::FileUtils::instance().setContentRoot(".");
     engine::FileUtils::instance().setSearchPaths({});
+    engine::FileUtils::instance().setFallbackPictures("", 1);
     removeTree(root_);
 }
 

@@ -38,39 +38,63 @@ export function runNative({ playroom, content, dir, text, seed, scene = '' }) {
   return run.stdout.split('\n').filter((l) => l.startsWith('{'));
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.ico': 'image/x-icon',
+  '.data': 'application/octet-stream',
+};
+// Precompressed copies beside a file, in the order they are preferred.
+const encodings = [['br', '.br'], ['gzip', '.gz']];
 
-/// An HTTP server on 127.0.0.1 for the files in `dir`, and its address.
-async function serve(dir) {
-  const root = path.resolve(dir);
+/// An HTTP server on 127.0.0.1 for the files in `dir`, as a static host serves them: by type,
+/// the precompressed copy the browser accepts with its Content-Encoding, revalidated each load.
+/// Returns its address, and `use(dir)` to serve another folder from then on.
+export async function serve(dir) {
+  let root = path.resolve(dir);
+  const isFile = (file) => fs.existsSync(file) && fs.statSync(file).isFile();
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(root + path.sep) || !isFile(file)) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    const accepted = String(req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+    const [encoding, suffix] = encodings.find(([e, s]) => accepted.includes(e) && isFile(file + s)) || [];
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+    if (encoding) headers['Content-Encoding'] = encoding;
+    res.writeHead(200, headers);
+    fs.createReadStream(encoding ? file + suffix : file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, base: `http://127.0.0.1:${server.address().port}` };
+  return { server, base: `http://127.0.0.1:${server.address().port}`, use: (next) => { root = path.resolve(next); } };
 }
+
+const chromiumFlags = [
+  '--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run',
+];
+const launchOptions = (extraFlags) => ({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: false,  // the flags say it, so Chromium runs in its one headless mode
+  chromiumSandbox: process.getuid() !== 0,
+  args: [...chromiumFlags, ...extraFlags],
+});
+const playwright = (modules) => createRequire(path.resolve(modules, 'x.js'))('playwright-core').chromium;
 
 /// Headless Chromium keeping its storage in `profileDir`, through the playwright-core in `modules`.
 function launchBrowser(modules, profileDir) {
-  const { chromium } = createRequire(path.resolve(modules, 'x.js'))('playwright-core');
-  return chromium.launchPersistentContext(profileDir, {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: false,  // the flags below say it, so Chromium runs in its one headless mode
-    chromiumSandbox: process.getuid() !== 0,
+  return playwright(modules).launchPersistentContext(profileDir, {
+    ...launchOptions(['--autoplay-policy=no-user-gesture-required']),
     viewport: { width: 1024, height: 768 },
-    args: [
-      '--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run',
-    ],
   });
+}
+
+/// Headless Chromium for contexts of their own (each its own screen and storage), with the
+/// browser's own autoplay policy, as families have it: sound only after a gesture.
+export function launchPlainBrowser(modules) {
+  return playwright(modules).launch(launchOptions([]));
 }
 
 /// A test's scratch folder and its failures, each printed as it comes.
@@ -97,6 +121,23 @@ export class TestRun {
     } finally {
       await context.close();
       server.close();
+      fs.rmSync(this.work, { recursive: true, force: true });
+    }
+    process.exit(this.failures.length ? 1 : 0);
+  }
+
+  /// Like inBrowser, with a browser whose contexts `body(browser, site)` opens itself; `site` is
+  /// the server: its `base` address and `use(dir)` to serve another folder.
+  async inPlainBrowser(siteDir, modules, body) {
+    const site = await serve(siteDir);
+    const browser = await launchPlainBrowser(modules);
+    try {
+      await body(browser, site);
+    } catch (error) {
+      this.fail(error.stack || String(error));
+    } finally {
+      await browser.close();
+      site.server.close();
       fs.rmSync(this.work, { recursive: true, force: true });
     }
     process.exit(this.failures.length ? 1 : 0);

@@ -32,6 +32,17 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     cache_.clear();
 }
 
+void FileUtils::setFallbackPictures(const std::string& dir, float contentScale) {
+    fallbackDir_ = dir;
+    fallbackScale_ = contentScale > 0 ? contentScale : 1;
+}
+
+std::string FileUtils::fallbackPathFor(const std::string& relative) const {
+    if (fallbackDir_.empty() || relative.empty() || relative.front() == '/') return "";
+    std::string candidate = join(join(root_, fallbackDir_), relative);
+    return isRegularFile(candidate) ? candidate : "";
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& relative) {
     if (relative.empty()) return "";
     if (auto it = cache_.find(relative); it != cache_.end()) return it->second;

@@ -20,6 +20,8 @@ namespace engine {
 namespace {
 // Misses are remembered by the name asked for (there is no path), apart from unreadable paths.
 std::string missingKey(const std::string& file) { return "missing:" + file; }
+// Pictures taken from the fallback set are logged once, by the name asked for.
+std::string fallbackKey(const std::string& file) { return "fallback:" + file; }
 
 struct PixelSize {
     uint32_t width = 0;
@@ -107,20 +109,27 @@ Size textureLimit() {
 Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
     FileUtils& files = FileUtils::instance();
     const std::string missing = missingKey(file);
-    std::string path;
-    if (failed_.count(missing)) {
-        // Already reported: look again silently, the search list may have changed since.
-        path = files.fullPathForFilename(file);
-        if (path.empty()) return nullptr;
-        failed_.erase(missing);
-    } else {
-        path = files.resolveContent(file);
-        if (path.empty()) {
-            log("missing picture: %s", file.c_str());
-            failed_[missing] = true;
-            return nullptr;
+    std::string path = files.fullPathForFilename(file);
+    float contentScale = Director::instance().getContentScaleFactor();
+    if (path.empty()) {
+        // Taken from the other picture set at its own scale, so it keeps its size in points.
+        path = files.fallbackPathFor(file);
+        contentScale = files.fallbackContentScale();
+        if (!path.empty() && !failed_.count(fallbackKey(file))) {
+            log("picture %s is not in the chosen set; taken from %s", file.c_str(), path.c_str());
+            failed_[fallbackKey(file)] = true;
         }
     }
+    if (path.empty()) {
+        // Reported once: later looks are silent, the search list may change meanwhile.
+        if (!failed_.count(missing)) {
+            files.reportMissing(file);
+            log("missing picture: %s", file.c_str());
+            failed_[missing] = true;
+        }
+        return nullptr;
+    }
+    failed_.erase(missing);
 
     if (auto it = byPath_.find(path); it != byPath_.end()) {
         it->second.screen = screen_;  // this screen draws it too
@@ -153,7 +162,6 @@ Ptr<Texture2D> TextureCache::addImage(const std::string& file) {
         return nullptr;
 
     auto source = [path] { return decodePicture(path).pixels; };
-    const float contentScale = Director::instance().getContentScaleFactor();
     if (stated && parallelLoads_ > 0 && decodesInParallel()) {
         const PixelSize size = stated->size;
         Ptr<Texture2D> texture =
