@@ -147,6 +147,7 @@ void WindowLock::lock(Uint32 nowMs) {
         }
         if (reframe_) reframe_();
     }
+    fullscreenAskedMs_ = nowMs;
     nextTakeBackMs_ = nowMs + kTakeBackEveryMs;
     engine::logDebug("lock on: fullscreen, keyboard and mouse grabbed");
 }
@@ -179,8 +180,9 @@ void WindowLock::takeScreenBack(Uint32 nowMs) {
     }
     if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreenAskedMs_ = nowMs;
         if (reframe_) reframe_();
-    } else if (uncoveredSinceMs_ && passed(nowMs, *uncoveredSinceMs_ + kFullscreenGraceMs)) {
+    } else if (!coversDisplay() && passed(nowMs, fullscreenAskedMs_ + kFullscreenGraceMs)) {
         bool byHand = false;
 #if defined(PLAYROOM_X11)
         if (const auto x = x11Of(window_)) byHand = !windowManagerRuns(*x);
@@ -189,7 +191,7 @@ void WindowLock::takeScreenBack(Uint32 nowMs) {
         if (!byHand) {
             SDL_SetWindowFullscreen(window_, 0);
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            uncoveredSinceMs_ = nowMs;
+            fullscreenAskedMs_ = nowMs;
             if (reframe_) reframe_();
         }
     }

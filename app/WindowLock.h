@@ -44,6 +44,7 @@ private:
     bool applied_ = false;
     Uint32 nextCheckMs_ = 0;
     Uint32 nextTakeBackMs_ = 0;
+    Uint32 fullscreenAskedMs_ = 0;            // when the lock last asked for fullscreen
     std::optional<Uint32> uncoveredSinceMs_;  // fullscreen but not over the display since then
     std::optional<bool> reportedGrab_;        // what the log said of the grab under this lock
     bool hadFocus_ = false;
