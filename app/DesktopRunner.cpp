@@ -19,6 +19,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/SdlRenderer.h"
 #include "shell/NativeEntry.h"
@@ -215,6 +216,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     if (!open()) return 1;
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
     engine::setUrlOpener(std::make_unique<engine::XdgUrlOpener>());
+    engine::setCalendar(std::make_unique<engine::LocalCalendar>());
 
     // The picture set is chosen by the size the frame is shown at, bars left out.
     const FrameArea area = applyFrameArea();
@@ -222,6 +224,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     params.contentRoot = contentRoot;
     params.firstScreen = options_.scene;
     params.lock = options_.lock;
+    params.parents = options_.parents;
     params.width = area.width;
     params.height = area.height;
     params.renderer = renderer_.get();
@@ -229,6 +232,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     launchApp(params);
     frameLoop();
     saveWindowState(windowState_);
+    if (ParentalControls* controls = ParentalControls::current()) controls->keepPlayTime();
     return 0;
 }
 

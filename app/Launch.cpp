@@ -12,6 +12,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/platform/Settings.h"
 #include "shell/NativeEntry.h"
+#include "shell/ParentalControls.h"
 #include "shell/Random.h"
 
 void launchApp(const LaunchParams& p) {
@@ -25,6 +26,7 @@ void launchApp(const LaunchParams& p) {
     playroom_setFirstScreen(p.firstScreen.empty() ? nullptr : p.firstScreen.c_str());
     playroom_setLockForThisRun(p.lock ? *p.lock : -1);
     playroom_nativeInit(p.width, p.height);
+    if (p.parents) ParentalControls::openPanelThroughGate();
 }
 
 void applyFixedSeed(long seed) {

@@ -62,9 +62,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         content->addSound("sounds/test/song.wav", 30);
-        setGateListener([this](const char* op, GateFor reason) {
-            gateEvents.push_back({op, gateForName(reason)});
-        });
+        setGateListener([this](const char* op, const char* what) { gateEvents.push_back({op, what}); });
     }
     void TearDown() override {
         setGateListener({});
