@@ -1,9 +1,10 @@
 // Persistent settings by key, on/off, whole numbers or dates, kept in "settings.txt" (one
-// `key=true|false`, `key=42` or `key=2025-03-14` a line) in the settings directory. Every change is saved at
-// once and atomically: a crash leaves the old or the new file, never a broken one. Copies of the program
-// running at once take turns through a lock file beside it, and each save keeps what the others saved.
-// Hand-edited files may have spaces around '=', true/false in any case and a byte order mark; a file that
-// cannot be read is moved aside (kept to be looked at later) and its settings fall back to their defaults.
+// `key=true|false`, `key=42` or `key=2025-03-14` a line) in the settings directory. Every change
+// is saved at once and atomically: a crash leaves the old or the new file, never a broken one.
+// Copies of the program running at once take turns through a lock file beside it, and each save
+// keeps what the others saved. Hand-edited files may have spaces around '=', true/false in any
+// case and a byte order mark; a file that cannot be read is moved aside (kept to be looked at
+// later) and its settings fall back to their defaults.
 #pragma once
 
 #include <functional>
