@@ -49,6 +49,9 @@ file(READ ${share}/applications/${APP_ID}.desktop desktop_entry)
 if(NOT desktop_entry MATCHES "\nIcon=${APP_ID}\n" OR NOT desktop_entry MATCHES "\nExec=playroom\n")
   problem("the desktop entry does not name the icon ${APP_ID} and the program playroom")
 endif()
+if(NOT desktop_entry MATCHES "\n\\[Desktop Action parents\\]\nName=Grown-ups' settings\nExec=playroom --parents\n")
+  problem("the desktop entry has no action opening the grown-ups' settings")
+endif()
 file(READ ${share}/metainfo/${APP_ID}.metainfo.xml metainfo)
 foreach(part IN ITEMS "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
                       "<content_attribute id=\"money-advertising\">" "<screenshot type=\"default\">"
