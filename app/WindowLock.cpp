@@ -89,13 +89,20 @@ std::optional<long> currentDesktop(const X11Window& x) {
     return desktop;
 }
 
-/// Brings the window onto the desktop shown now, maps it again and asks for it to be raised and
-/// focused. SDL's own show and restore wait for the window to appear, which hangs while the
-/// window manager keeps it on another desktop.
+constexpr long kEveryDesktop = 0xFFFFFFFF;
+
+/// Puts the window on every desktop (`everywhere`), or back on the one shown now only.
+void showOnEveryDesktop(const X11Window& x, bool everywhere) {
+    const std::optional<long> desktop = everywhere ? kEveryDesktop : currentDesktop(x);
+    if (desktop) askWindowManager(x, "_NET_WM_DESKTOP", *desktop, 1 /* an application asks */);
+    XFlush(x.display);
+}
+
+/// Maps the window again on every desktop and asks for it to be raised and focused. SDL's own
+/// show and restore wait for the window to appear, which hangs while the window manager keeps it
+/// on another desktop.
 void bringBack(const X11Window& x) {
-    if (const auto desktop = currentDesktop(x)) {
-        askWindowManager(x, "_NET_WM_DESKTOP", *desktop, 1 /* an application asks */);
-    }
+    askWindowManager(x, "_NET_WM_DESKTOP", kEveryDesktop, 1 /* an application asks */);
     XMapRaised(x.display, x.window);
     askWindowManager(x, "_NET_ACTIVE_WINDOW", 1 /* an application asks */, CurrentTime);
     XFlush(x.display);
@@ -141,6 +148,10 @@ void WindowLock::lock(Uint32 nowMs) {
     SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     // The wheel with Alt held switches desktops in some window managers: the mouse is ours too.
     SDL_SetWindowMouseGrab(window_, SDL_TRUE);
+#if defined(PLAYROOM_X11)
+    // A desktop switch then finds the app on the new desktop too.
+    if (const auto x = x11Of(window_)) showOnEveryDesktop(*x, true);
+#endif
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
         if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             engine::log("lock on: cannot make the window fullscreen: %s", SDL_GetError());
@@ -157,6 +168,9 @@ void WindowLock::unlock() {
     SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
     SDL_SetWindowMouseGrab(window_, SDL_FALSE);
     SDL_ResetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED);
+#if defined(PLAYROOM_X11)
+    if (const auto x = x11Of(window_)) showOnEveryDesktop(*x, false);
+#endif
     engine::logDebug("lock off: the keyboard and the mouse are let go");
 }
 

@@ -50,7 +50,7 @@ if [ "$wm" = openbox ]; then
     for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
     wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
     # Another program, for Alt+Tab and the focus to go to.
-    xmessage -geometry 300x200+20+20 "another program" &
+    xmessage -geometry 300x200+20+20 -title "another program" "another program" &
     pids+=($!)
 fi
 
@@ -62,8 +62,10 @@ start_playroom() {
     env PLAYROOM_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work" SDL_AUDIODRIVER=dummy \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$playroom" --verbose "$@" >"$work/app.log" 2>&1 &
     app=$!
-    window=$(timeout 30 xdotool search --sync --pid "$app" --name '^Playroom$' | head -n 1) ||
+    local found
+    found=$(timeout 30 xdotool search --sync --all --pid "$app" --name '^Playroom$') ||
         fail "no Playroom window appeared"
+    window=${found%%$'\n'*}
 }
 stop_playroom() {
     kill -TERM "$app"
@@ -158,6 +160,9 @@ wmctrl -ir "$window" -b remove,fullscreen
 await_cover $take_back_seconds "fullscreen taken away"
 wmctrl -s 1
 await_cover $take_back_seconds "desktop switched"
+other=$(xdotool search --name '^another program$' | head -n 1)
+xdotool windowactivate "$other" 2>/dev/null || true
+await_cover $take_back_seconds "focus given to another program"
 
 ! grep -q "refused" "$work/app.log" || fail "the program said the desktop refused the keyboard grab"
 stop_playroom
