@@ -175,6 +175,8 @@ void DesktopRunner::followWindowSize() {
 
 void DesktopRunner::toggleFullscreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Leaving fullscreen while locked has been through the gate.
+    if (full) windowLock_->allowWindowed();
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::log("cannot switch fullscreen: %s", SDL_GetError());
     }

@@ -130,17 +130,19 @@ void WindowLock::follow(bool locked, Uint32 nowMs) {
     if (!applied_) return;
 
     const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) windowedAllowed_ = false;
     const bool focused = flags & SDL_WINDOW_INPUT_FOCUS;
     // SDL grabs only a focused window, so before that there is nothing to tell.
     if (focused && !hadFocus_) reportGrab();
     hadFocus_ = focused;
     const bool lost = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) || !focused ||
                       !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP) || !coversDisplay();
-    if (lost && passed(nowMs, nextTakeBackMs_)) takeScreenBack(nowMs);
+    if (lost && !windowedAllowed_ && passed(nowMs, nextTakeBackMs_)) takeScreenBack(nowMs);
 }
 
 void WindowLock::lock(Uint32 nowMs) {
     applied_ = true;
+    windowedAllowed_ = false;
     hadFocus_ = false;
     reportedGrab_.reset();
     // SDL would minimise a grabbed fullscreen window on Alt+Tab, handing the desktop back.

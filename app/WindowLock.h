@@ -24,6 +24,9 @@ public:
     void follow(bool locked, Uint32 nowMs);
     /// True while the lock holds the window.
     bool applied() const { return applied_; }
+    /// A grown-up passed the gate to leave fullscreen: the window is left windowed (the keyboard
+    /// and the mouse stay grabbed) until it is fullscreen again.
+    void allowWindowed() { windowedAllowed_ = true; }
 
 private:
     void lock(Uint32 nowMs);
@@ -42,6 +45,7 @@ private:
     SDL_Window* window_;
     std::function<void()> reframe_;
     bool applied_ = false;
+    bool windowedAllowed_ = false;
     Uint32 nextCheckMs_ = 0;
     Uint32 nextTakeBackMs_ = 0;
     Uint32 fullscreenAskedMs_ = 0;            // when the lock last asked for fullscreen

@@ -19,8 +19,11 @@ pids=()
 app=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
+    # The X clients before the server, so that none of them reports the server gone.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+        wait "${pids[i]}" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -121,9 +124,25 @@ if [ "$wm" = none ]; then
     exit 0
 fi
 
-start_playroom --lock
+start_playroom --lock --seed 7
 await_cover 10 "locked start"
 await_log "the keyboard is grabbed"
+
+# A grown-up leaves fullscreen through the gate: the lock leaves the window be until F11 again.
+# The seed's first gate asks for five, nine, eight, on keys at design points (512, 210),
+# (362, 450) and (362, 330): in pixels, the frame is 1280x960 between bars 32 high.
+xdotool key F11
+sleep 0.3
+for key in "640 730" "452 430" "452 580"; do
+    xdotool mousemove $key click 1
+    sleep 0.1
+done
+sleep $take_back_seconds
+! covers || fail "the window stayed fullscreen after the gate was passed for F11"
+sleep 0.5
+! covers || fail "the lock took the screen back from a grown-up's window"
+xdotool key F11
+await_cover $take_back_seconds "F11 again"
 xdotool mousemove $((width / 2)) $((height / 2))
 
 # The window manager's own key chords: the keyboard is the app's.
