@@ -102,7 +102,7 @@ void showOnEveryDesktop(const X11Window& x, bool everywhere) {
 /// show and restore wait for the window to appear, which hangs while the window manager keeps it
 /// on another desktop.
 void bringBack(const X11Window& x) {
-    askWindowManager(x, "_NET_WM_DESKTOP", kEveryDesktop, 1 /* an application asks */);
+    showOnEveryDesktop(x, true);
     XMapRaised(x.display, x.window);
     askWindowManager(x, "_NET_ACTIVE_WINDOW", 1 /* an application asks */, CurrentTime);
     XFlush(x.display);
@@ -115,6 +115,15 @@ bool grabKeyboard(const X11Window& x) {
     return result == GrabSuccess;
 }
 #endif
+
+/// True unless the window is on X11 with no window manager to make it fullscreen.
+bool windowManagerRuns(SDL_Window* window) {
+#if defined(PLAYROOM_X11)
+    if (const auto x = x11Of(window)) return windowManagerRuns(*x);
+#endif
+    (void)window;
+    return true;
+}
 
 }  // namespace
 
@@ -198,22 +207,17 @@ void WindowLock::takeScreenBack(Uint32 nowMs) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         fullscreenAskedMs_ = nowMs;
         if (reframe_) reframe_();
-    } else if (!coversDisplay() && passed(nowMs, fullscreenAskedMs_ + kFullscreenGraceMs)) {
-        bool byHand = false;
-#if defined(PLAYROOM_X11)
-        if (const auto x = x11Of(window_)) byHand = !windowManagerRuns(*x);
-#endif
+    } else if (!coversDisplay() && passed(nowMs, fullscreenAskedMs_ + kFullscreenGraceMs) &&
+               windowManagerRuns(window_)) {
         // The window manager dropped fullscreen without telling SDL: ask for it afresh.
-        if (!byHand) {
-            SDL_SetWindowFullscreen(window_, 0);
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            fullscreenAskedMs_ = nowMs;
-            if (reframe_) reframe_();
-        }
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreenAskedMs_ = nowMs;
+        if (reframe_) reframe_();
     }
     SDL_RaiseWindow(window_);
     // Without a window manager nobody hands the focus over on a raise.
-    SDL_SetWindowInputFocus(window_);
+    if (!windowManagerRuns(window_)) SDL_SetWindowInputFocus(window_);
 }
 
 void WindowLock::coverIfNobodyDid(Uint32 nowMs) {
@@ -230,7 +234,7 @@ void WindowLock::coverIfNobodyDid(Uint32 nowMs) {
     if (!passed(nowMs, *uncoveredSinceMs_ + kFullscreenGraceMs)) return;
 #if defined(PLAYROOM_X11)
     const auto x = x11Of(window_);
-    if (!x || windowManagerRuns(*x)) return;
+    if (!x || windowManagerRuns(*x)) return;  // a window manager's fullscreen is its own to give
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
     engine::logDebug(

@@ -18,6 +18,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/playroom-window-lock-XXXXXX")
 pids=()
 app=
 cleanup() {
+    # Whatever already ended, the test's verdict stands.
+    set +e
     [ -n "$app" ] && kill "$app" 2>/dev/null
     # The X clients before the server, so that none of them reports the server gone.
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
@@ -35,6 +37,7 @@ fail() {
     fi
     exit 1
 }
+trap 'fail "line $LINENO: $BASH_COMMAND failed"' ERR
 now_ms() { date +%s%3N; }
 
 # Xvfb writes the display number it chose once it listens.
@@ -58,6 +61,12 @@ if [ "$wm" = openbox ]; then
 fi
 
 window=
+# The program's window now: SDL may make its window again when it sets up the renderer.
+find_window() {
+    local found
+    found=$(xdotool search --all --pid "$app" --name '^Playroom$' 2>/dev/null) || return 1
+    window=${found%%$'\n'*}
+}
 start_playroom() {
     : >"$work/app.log"
     # The GL driver is unloaded before the leak check runs, so what it keeps cannot even be
@@ -65,12 +74,12 @@ start_playroom() {
     env PLAYROOM_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work" SDL_AUDIODRIVER=dummy \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$playroom" --verbose "$@" >"$work/app.log" 2>&1 &
     app=$!
-    local found
-    found=$(timeout 30 xdotool search --sync --all --pid "$app" --name '^Playroom$') ||
+    timeout 30 xdotool search --sync --all --pid "$app" --name '^Playroom$' >/dev/null ||
         fail "no Playroom window appeared"
-    window=${found%%$'\n'*}
+    find_window || fail "the Playroom window went"
 }
 stop_playroom() {
+    kill -0 "$app" 2>/dev/null || fail "the program ended by itself"
     kill -TERM "$app"
     local status=0
     wait "$app" || status=$?
@@ -81,7 +90,8 @@ stop_playroom() {
 # The window lies over the whole screen, viewable (and, with a window manager, focused).
 covers() {
     local info
-    info=$(xwininfo -id "$window" 2>/dev/null) || return 1
+    info=$(xwininfo -id "$window" 2>/dev/null) || { find_window && info=$(xwininfo -id "$window" 2>/dev/null); } ||
+        return 1
     grep -q "Absolute upper-left X:  0$" <<<"$info" && grep -q "Absolute upper-left Y:  0$" <<<"$info" &&
         grep -q "Width: $width$" <<<"$info" && grep -q "Height: $height$" <<<"$info" &&
         grep -q "Map State: IsViewable" <<<"$info" || return 1
