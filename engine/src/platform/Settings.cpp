@@ -465,7 +465,8 @@ void Settings::save(const std::string& key, Value value) {
     }
     if (!ok) {
         unlink(tmp.c_str());
-        log("settings: cannot save %s (%s); settings kept for this run only", path.c_str(), problem.c_str());
+        log("settings: cannot save %s (%s); settings kept for this run only", path.c_str(),
+            problem.c_str());
         return;
     }
 
