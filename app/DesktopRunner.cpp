@@ -12,12 +12,14 @@
 #include "app/DesktopInput.h"
 #include "app/FrameArea.h"
 #include "app/Launch.h"
+#include "app/WindowLock.h"
 #include "app/WindowState.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/render/SdlRenderer.h"
 #include "shell/NativeEntry.h"
@@ -71,8 +73,6 @@ private:
     void askToToggleFullscreen();
     /// The window's close or the desktop's quit: asks for the parents' gate when locked.
     void askToQuit();
-    /// Locked: fullscreen with the keyboard grabbed; unlocked: the grab let go.
-    void followLock();
     void resetDevice();
     void handle(const SDL_Event& event);
     void frameLoop();
@@ -82,8 +82,8 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     bool vsync_ = false;
     bool quit_ = false;
-    bool lockApplied_ = false;
-    WindowState windowState_;  // as the user leaves it, kept for the next start
+    std::unique_ptr<WindowLock> windowLock_;  // made with the window
+    WindowState windowState_;                 // as the user leaves it, kept for the next start
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
     DesktopInput input_{{
@@ -138,6 +138,7 @@ bool DesktopRunner::open() {
     }
     engine::logDebug("video: %s", SDL_GetCurrentVideoDriver());
     setWindowIcon(window_);
+    windowLock_ = std::make_unique<WindowLock>(window_, [this] { followWindowSize(); });
     renderer_ = engine::SdlRenderer::createForWindow(window_, true);
     if (!renderer_) return false;
     SDL_RendererInfo info{};
@@ -174,11 +175,14 @@ void DesktopRunner::followWindowSize() {
 
 void DesktopRunner::toggleFullscreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Leaving fullscreen while locked has been through the gate.
+    if (full) windowLock_->allowWindowed();
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::log("cannot switch fullscreen: %s", SDL_GetError());
     }
     // The lock's own fullscreen is not how the user left the window.
-    if (!lockApplied_) windowState_.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!windowLock_->applied())
+        windowState_.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     followWindowSize();
 }
 
@@ -193,28 +197,6 @@ void DesktopRunner::askToToggleFullscreen() {
 
 void DesktopRunner::askToQuit() {
     ParentalControls::whenAllowed(GateFor::Quit, [this] { quit_ = true; });
-}
-
-void DesktopRunner::followLock() {
-    const bool locked = ParentalControls::isLocked();
-    if (locked == lockApplied_) return;
-    lockApplied_ = locked;
-    if (!locked) {
-        SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
-        engine::logDebug("lock off: the keyboard is let go");
-        return;
-    }
-    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) toggleFullscreen();
-    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-    if (SDL_GetWindowKeyboardGrab(window_)) {
-        engine::log(
-            "lock on: the keyboard is grabbed, so desktop shortcuts such as Alt+Tab and the Super key "
-            "reach Playroom, not the desktop (Ctrl+Alt+F1 to F12 still switch consoles)");
-    } else {
-        engine::log(
-            "lock on: the desktop refused to let Playroom grab the keyboard, so Alt+Tab, the Super "
-            "key and other desktop shortcuts still leave the app");
-    }
 }
 
 void DesktopRunner::resetDevice() {
@@ -236,6 +218,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     if (!open()) return 1;
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
     engine::setUrlOpener(std::make_unique<engine::XdgUrlOpener>());
+    engine::setCalendar(std::make_unique<engine::LocalCalendar>());
 
     // The picture set is chosen by the size the frame is shown at, bars left out.
     const FrameArea area = applyFrameArea();
@@ -243,6 +226,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     params.contentRoot = contentRoot;
     params.firstScreen = options_.scene;
     params.lock = options_.lock;
+    params.parents = options_.parents;
     params.width = area.width;
     params.height = area.height;
     params.renderer = renderer_.get();
@@ -250,6 +234,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     launchApp(params);
     frameLoop();
     saveWindowState(windowState_);
+    if (ParentalControls* controls = ParentalControls::current()) controls->keepPlayTime();
     return 0;
 }
 
@@ -260,7 +245,7 @@ void DesktopRunner::frameLoop() {
     SDL_Event event;
     while (!quit_) {
         if (g_stopSignal) break;
-        followLock();
+        windowLock_->follow(ParentalControls::isLocked(), SDL_GetTicks());
         if (!director.isAnimating()) {
             // In the background nothing moves: sleep until the window wants something.
             if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) handle(event);

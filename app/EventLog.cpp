@@ -32,7 +32,7 @@ void EventLog::installServiceHooks() {
         [this](const std::string& key, bool value) { settingChanged(key, value); });
     engine::Settings::instance().setIntListener(
         [this](const std::string& key, int value) { settingChanged(key, value); });
-    setGateListener([this](const char* op, GateFor reason) { gate(op, gateForName(reason)); });
+    setGateListener([this](const char* op, const char* what) { gate(op, what); });
     engine::FileUtils::instance().setMissingFileHandler(
         [this](const std::string& file) { fileMissing(file); });
     hooked_ = true;

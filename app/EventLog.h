@@ -46,8 +46,9 @@ public:
     /// A setting stored.
     void settingChanged(const std::string& key, bool value);
     void settingChanged(const std::string& key, int value);
-    /// The parents' gate opened, was passed or closed (`op`), standing in front of `reason`
-    /// ("quit", "link", "panel", "fullscreen").
+    /// The parents' gate opened, was passed, closed or stayed shut after wrong answers (`op`),
+    /// standing in front of `reason` ("quit", "link", "panel", "fullscreen"); or the panel
+    /// closed ("panel-closed") by its button or left alone (`reason` "button", "idle").
     void gate(const char* op, const char* reason);
     /// A content file asked for and not found (`file` as the code named it).
     void fileMissing(const std::string& file);

@@ -55,6 +55,8 @@ void HeadlessRunner::start() {
     params.contentRoot = setup_.contentRoot;
     params.firstScreen = setup_.firstScreen;
     params.lock = setup_.lock;
+    // Relaunches stand for the app started again from its icon.
+    params.parents = setup_.parents && relaunches_ == 0;
     params.width = setup_.width;
     params.height = setup_.height;
     params.renderer = renderer_.get();
@@ -138,6 +140,7 @@ int runHeadless(const Options& options, const std::string& contentRoot, std::ost
     setup.contentRoot = contentRoot;
     setup.firstScreen = options.scene;
     setup.lock = options.lock;
+    setup.parents = options.parents;
     HeadlessRunner runner(setup, options.events.empty() ? out : eventsFile);
     if (!runner.launch()) {
         err << "playroom: cannot create an offscreen frame of " << options.width << "x" << options.height

@@ -19,8 +19,9 @@ struct HeadlessSetup {
     int width = 1024;  // frame pixels
     int height = 768;  // frame pixels
     std::string contentRoot = ".";
-    std::string firstScreen;  // "" = the title screen
+    std::string firstScreen;   // "" = the title screen
     std::optional<bool> lock;  // for this run; unset: the stored setting
+    bool parents = false;      // the first launch opens the parents' gate, then the panel
 };
 
 class HeadlessRunner : public ScriptHost {

@@ -12,6 +12,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/platform/Settings.h"
 #include "shell/NativeEntry.h"
+#include "shell/ParentalControls.h"
 #include "shell/Random.h"
 
 void launchApp(const LaunchParams& p) {
@@ -26,6 +27,7 @@ void launchApp(const LaunchParams& p) {
     playroom_setLockForThisRun(p.lock ? *p.lock : -1);
     playroom_setCanEnd(p.canEnd);
     playroom_nativeInit(p.width, p.height);
+    if (p.parents) ParentalControls::openPanelThroughGate();
 }
 
 void applyFixedSeed(long seed) {

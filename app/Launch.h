@@ -12,11 +12,12 @@ class Scene;
 
 struct LaunchParams {
     std::string contentRoot;
-    std::string firstScreen;  // "" = the title screen
+    std::string firstScreen;   // "" = the title screen
     std::optional<bool> lock;  // for this run; unset: the stored setting
     bool canEnd = true;        // false where the platform cannot end the program (a page)
-    int width = 1024;         // pixels
-    int height = 768;         // pixels
+    bool parents = false;      // open the parents' gate, then the panel, at once
+    int width = 1024;          // pixels
+    int height = 768;          // pixels
     engine::Renderer* renderer = nullptr;
     std::function<void(engine::Scene*, float fade)> onSceneStart;
     std::function<void()> onEnd;

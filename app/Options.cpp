@@ -50,7 +50,10 @@ A touch play app for toddlers.
   --stretch         in fullscreen, stretch the picture over the whole screen instead
   --lock, --no-lock lock the app for this run, or not, whatever the parents' panel says:
                     locked, quitting, store links and leaving fullscreen go through the
-                    parents' gate, and the window is fullscreen with the keyboard grabbed
+                    parents' gate, and the window covers the screen and keeps the
+                    keyboard and the mouse
+  --parents         start on the parents' gate, then the parents' panel (lock, music,
+                    volume, play time, quit)
   --scene CLASS     start straight in the screen CLASS
   --seed N          seed every random choice with N (headless runs: 1 unless given)
   --content DIR     the content pack (default: $PLAYROOM_CONTENT, else the one built
@@ -89,7 +92,10 @@ scene, music, effect, effects-stop, effects-pause, effects-resume, effects-volum
 effect-stop, url, setting, gate, missing, dump, end.
 
 Keys: Escape, Backspace or the back key go back; F11 toggles fullscreen.
-Parents' panel: on the title, hold a finger still for 3 s away from its buttons.
+Parents' panel: start with --parents (the menu entry "Grown-ups' settings"), or on the
+title hold a finger still for 3 s away from its buttons; then tap the three digits the
+gate spells out. Three wrong answers within 5 minutes shut the gate for a minute; the
+panel closes itself after a minute untouched.
 Settings live in $PLAYROOM_CONFIG_DIR, else $XDG_CONFIG_HOME/playroom, else ~/.config/playroom.
 
 Exit status: 0 done, 1 a fault, 2 a bad command line, script or screen name.
@@ -140,6 +146,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--lock" || name == "--no-lock") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.lock = name == "--lock";
+        } else if (name == "--parents") {
+            if (!flagOnly()) return fail(name + " takes no value");
+            o.parents = true;
         } else if (name == "--stretch") {
             if (!flagOnly()) return fail(name + " takes no value");
             o.stretch = true;

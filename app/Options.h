@@ -12,6 +12,7 @@ struct Options {
     bool fullscreen = false;
     bool stretch = false;      // fullscreen fills the screen instead of 4:3 between bars
     std::optional<bool> lock;  // --lock / --no-lock for this run; unset: the stored setting
+    bool parents = false;      // start on the parents' gate, then the panel
     bool verbose = false;      // print the debug log too
     int width = 1024;          // pixels
     int height = 768;          // pixels

@@ -24,11 +24,16 @@ constexpr int kPlayTimeChoices[] = {0, 10, 20, 30, 45, 60};
 // A hand-edited limit beyond a day is a typing slip, not a wish.
 constexpr int kLongestPlayMinutes = 24 * 60;
 constexpr const char* kClickSound = "sounds/common/parents_click.mp3";
+constexpr int kSecondsInADay = 24 * 60 * 60;
+// Play time is written this often while it counts, so a crash or a pulled plug loses little.
+constexpr double kKeepPlayTimeEverySeconds = 30;
+// Earlier than any date a clock can give: the date of a day never played.
+constexpr engine::Date kNoDate{0, 0, 0};
 
-std::function<void(const char*, GateFor)> g_gateListener;
+std::function<void(const char*, const char*)> g_gateListener;
 
-void tell(const char* op, GateFor reason) {
-    if (auto listener = g_gateListener) listener(op, reason);
+void tell(const char* op, const char* what) {
+    if (auto listener = g_gateListener) listener(op, what);
 }
 
 /// The choice after `value` in `choices`, back to the first after the last.
@@ -45,12 +50,13 @@ std::string volumeText(int percent) {
 }
 
 std::string playTimeText(int minutes) {
-    return minutes == 0 ? "Play time: no limit" : "Play time: " + std::to_string(minutes) + " minutes";
+    if (minutes == 0) return "Play time: no limit";
+    return "Play time: " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
 }
 
 }  // namespace
 
-void setGateListener(std::function<void(const char*, GateFor)> listener) {
+void setGateListener(std::function<void(const char*, const char*)> listener) {
     g_gateListener = std::move(listener);
 }
 
@@ -92,6 +98,7 @@ void ParentalControls::start() {
         AudioEngine::instance().setEffectsVolume(static_cast<float>(percent) / 100);
     }
     limitMinutes_ = playTimeMinutes();
+    loadPlayTime();
     if (!timeListener_) timeListener_ = Director::instance().addTimeListener([this](float dt) { step(dt); });
 }
 
@@ -123,8 +130,16 @@ void ParentalControls::ask(GateFor reason, std::function<void()> passed) {
         if (passed) passed();
         return;
     }
-    auto done = [this, reason, passed = std::move(passed)](bool ok) {
-        tell(ok ? "passed" : "closed", reason);
+    if (clock_ < coolUntil_) {
+        logDebug("parents' gate: shut for %.0f s more after wrong answers; %s request dropped",
+                 coolUntil_ - clock_, gateForName(reason));
+        tell("cooldown", gateForName(reason));
+        return;
+    }
+    auto done = [this, reason, passed = std::move(passed)](GateEnd end) {
+        const bool ok = end == GateEnd::Passed;
+        tell(ok ? "passed" : "closed", gateForName(reason));
+        if (end == GateEnd::Wrong) countWrongAnswer();
         // The request first, so that a panel it opens takes over the overlay before the gate
         // leaves it and the screen underneath does not wake up in between.
         if (ok && passed) passed();
@@ -134,7 +149,17 @@ void ParentalControls::ask(GateFor reason, std::function<void()> passed) {
     gate_ = ParentsGate::create(drawDigits(), drawKeypad(), std::move(done));
     if (!gate_) return;
     show(gate_.get(), 2);
-    tell("open", reason);
+    tell("open", gateForName(reason));
+}
+
+void ParentalControls::countWrongAnswer() {
+    wrongAnswers_.push_back(clock_);
+    while (wrongAnswers_.front() <= clock_ - kWrongAnswerSeconds) wrongAnswers_.pop_front();
+    if (static_cast<int>(wrongAnswers_.size()) < kWrongAnswersToCool) return;
+    // Guessing passes one gate in 729; resting after a few wrong ones makes that take days.
+    wrongAnswers_.clear();
+    coolUntil_ = clock_ + kCooldownSeconds;
+    logDebug("parents' gate: %d wrong answers; shut for %.0f s", kWrongAnswersToCool, kCooldownSeconds);
 }
 
 ParentsGate::Digits ParentalControls::drawDigits() {
@@ -192,6 +217,7 @@ bool ParentalControls::takeMusicOnReturn() {
 }
 
 void ParentalControls::step(float dt) {
+    clock_ += dt;
     const int minutes = limitMinutes_;
     // In the background the director is paused: the count stands still, as it does while a
     // grown-up is at the panel.
@@ -200,6 +226,8 @@ void ParentalControls::step(float dt) {
         return;
     }
     played_ += dt;
+    sinceKept_ += dt;
+    if (sinceKept_ >= kKeepPlayTimeEverySeconds) keepPlayTime();
     const double limit = minutes * 60.0;
     if (!toldMinuteLeft_ && played_ >= limit - 60) {
         toldMinuteLeft_ = true;
@@ -210,13 +238,20 @@ void ParentalControls::step(float dt) {
 
 void ParentalControls::showRest() {
     logDebug("play time: %d minutes are over; time for a rest", limitMinutes_);
+    keepPlayTime();
     rest_ = RestScreen::create([this] { ask(GateFor::Panel, [this] { showPanel(); }); });
     if (rest_) show(rest_.get(), 0);
 }
 
 void ParentalControls::showPanel() {
     if (panel_) return;
-    panel_ = ParentsPanel::create([this](ParentsPanel::Button button) { press(button); });
+    panel_ =
+        ParentsPanel::create([this](ParentsPanel::Button button) { press(button); },
+                             [this] {
+                                 logDebug("parents' panel: untouched for %g s", ParentsPanel::kIdleSeconds);
+                                 closePanel();
+                                 tell("panel-closed", "idle");
+                             });
     if (!panel_) return;
     refreshPanel();
     show(panel_.get(), 1);
@@ -266,6 +301,7 @@ void ParentalControls::press(ParentsPanel::Button button) {
             // A limit chosen counts from now: choosing one is how a grown-up gives more time.
             played_ = 0;
             toldMinuteLeft_ = false;
+            keepPlayTime();
             break;
         case Button::Quit:
             closePanel();
@@ -273,6 +309,7 @@ void ParentalControls::press(ParentsPanel::Button button) {
             return;
         case Button::Close:
             closePanel();
+            tell("panel-closed", "button");
             return;
     }
     refreshPanel();
@@ -285,4 +322,40 @@ void ParentalControls::closePanel() {
         hide(rest.get());
     }
     hide(panel.get());
+}
+
+void ParentalControls::loadPlayTime() {
+    const Settings& settings = Settings::instance();
+    played_ = 0;
+    playedDate_ = calendar().today();
+    const Date stored = settings.getDate(kPlayedDateSetting, kNoDate);
+    const int seconds = settings.getInt(kPlayedSecondsSetting, 0);
+    if (seconds < 0 || seconds > kSecondsInADay) {
+        log("settings: %s=%d is not 0 to %d seconds; counting today's play time from 0",
+            kPlayedSecondsSetting, seconds, kSecondsInADay);
+    } else if (stored != kNoDate && playedDate_ <= stored) {
+        // The same day goes on counting; so does a clock turned back, which must not give more time.
+        played_ = seconds;
+        playedDate_ = stored;
+    }
+    // Nothing played yet is nothing to write.
+    keptDate_ = playedDate_;
+    keptSeconds_ = static_cast<int>(played_);
+}
+
+void ParentalControls::keepPlayTime() {
+    sinceKept_ = 0;
+    // A day that ended while playing starts the next from nothing.
+    if (const Date today = calendar().today(); today > playedDate_) {
+        playedDate_ = today;
+        played_ = 0;
+        toldMinuteLeft_ = false;
+    }
+    const int seconds = static_cast<int>(played_);
+    if (keptDate_ == playedDate_ && keptSeconds_ == seconds) return;
+    Settings& settings = Settings::instance();
+    settings.setDate(kPlayedDateSetting, playedDate_);
+    settings.setInt(kPlayedSecondsSetting, seconds);
+    keptDate_ = playedDate_;
+    keptSeconds_ = seconds;
 }

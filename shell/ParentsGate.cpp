@@ -49,7 +49,7 @@ const char* gateForName(GateFor reason) {
 }
 
 Ptr<ParentsGate> ParentsGate::create(const Digits& digits, const Keypad& keys,
-                                     std::function<void(bool)> done) {
+                                     std::function<void(GateEnd)> done) {
     Ptr<ParentsGate> gate(new ParentsGate);
     return gate->init() && gate->build(digits, keys, std::move(done)) ? gate : nullptr;
 }
@@ -72,7 +72,7 @@ Vec2 ParentsGate::keyCentre(int digit) const {
     return {-1, -1};
 }
 
-bool ParentsGate::build(const Digits& digits, const Keypad& keys, std::function<void(bool)> done) {
+bool ParentsGate::build(const Digits& digits, const Keypad& keys, std::function<void(GateEnd)> done) {
     digits_ = digits;
     keys_ = keys;
     done_ = std::move(done);
@@ -120,7 +120,7 @@ void ParentsGate::restartTimeout() {
     scheduleOnce(
         [this](float) {
             logDebug("parents' gate: no tap for %g s", kTimeoutSeconds);
-            finish(false);
+            finish(GateEnd::Closed);
         },
         kTimeoutSeconds, "timeout");
 }
@@ -129,7 +129,7 @@ void ParentsGate::touchesBegan(const TouchSet& touches) {
     restartTimeout();
     for (const Touch& touch : touches) pressed_[touch.id] = hitAt(touch.location);
     // A grown-up taps one key at a time; a hand on the screen is not an answer.
-    if (pressed_.size() > 1) finish(false);
+    if (pressed_.size() > 1) finish(GateEnd::Wrong);
 }
 
 void ParentsGate::touchesEnded(const TouchSet& touches) {
@@ -141,15 +141,15 @@ void ParentsGate::touchesEnded(const TouchSet& touches) {
         pressed_.erase(it);
         const int hit = hitAt(touch.location);
         if (hit == kClose && began == kClose) {
-            finish(false);
+            finish(GateEnd::Closed);
         } else if (hit != began || hit != digits_[static_cast<size_t>(entered_)]) {
             logDebug("parents' gate: a wrong tap");
-            finish(false);
+            finish(GateEnd::Wrong);
         } else {
             for (size_t i = 0; i < keys_.size(); ++i) {
                 if (keys_[i] == hit) keySprites_[i]->setColor(kRightKey);
             }
-            if (++entered_ == static_cast<int>(digits_.size())) finish(true);
+            if (++entered_ == static_cast<int>(digits_.size())) finish(GateEnd::Passed);
         }
     }
 }
@@ -158,9 +158,9 @@ void ParentsGate::touchesCancelled(const TouchSet& touches) {
     for (const Touch& touch : touches) pressed_.erase(touch.id);
 }
 
-void ParentsGate::keyBackClicked() { finish(false); }
+void ParentsGate::keyBackClicked() { finish(GateEnd::Closed); }
 
-void ParentsGate::finish(bool passed) {
+void ParentsGate::finish(GateEnd end) {
     if (finished_) return;
     finished_ = true;
     unschedule("timeout");
@@ -168,5 +168,5 @@ void ParentsGate::finish(bool passed) {
     setKeypadEnabled(false);
     // Moved out first: the callback usually takes the gate off the screen.
     auto done = std::move(done_);
-    if (done) done(passed);
+    if (done) done(end);
 }

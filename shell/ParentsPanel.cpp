@@ -19,17 +19,18 @@ Rect buttonBox(Vec2 centre) {
 
 }  // namespace
 
-Ptr<ParentsPanel> ParentsPanel::create(std::function<void(Button)> pressed) {
+Ptr<ParentsPanel> ParentsPanel::create(std::function<void(Button)> pressed, std::function<void()> idle) {
     Ptr<ParentsPanel> panel(new ParentsPanel);
-    return panel->init() && panel->build(std::move(pressed)) ? panel : nullptr;
+    return panel->init() && panel->build(std::move(pressed), std::move(idle)) ? panel : nullptr;
 }
 
 Vec2 ParentsPanel::buttonCentre(Button button) {
     return {512, kTopButtonY - kButtonStep * static_cast<float>(static_cast<int>(button))};
 }
 
-bool ParentsPanel::build(std::function<void(Button)> pressed) {
+bool ParentsPanel::build(std::function<void(Button)> pressed, std::function<void()> idle) {
     pressed_ = std::move(pressed);
+    idle_ = std::move(idle);
     addChild(ColorLayer::create({38, 50, 72}, 255), -1);
     Ptr<Label> title = Label::create("For grown-ups", kFont, 40);
     title->setAnchorPoint({0.5f, 0.5f});
@@ -65,7 +66,22 @@ int ParentsPanel::buttonAt(Vec2 p) {
     return -1;
 }
 
+void ParentsPanel::onEnter() {
+    Layer::onEnter();
+    restartIdleTime();
+}
+
+void ParentsPanel::restartIdleTime() {
+    // A panel left open would let a child quit or unlock with a tap.
+    scheduleOnce(
+        [this](float) {
+            if (idle_) idle_();
+        },
+        kIdleSeconds, "idle");
+}
+
 void ParentsPanel::touchesBegan(const TouchSet& touches) {
+    restartIdleTime();
     if (!touches.empty()) down_ = buttonAt(touches.front().location);
 }
 

@@ -1,6 +1,7 @@
 // The parents' panel: big buttons with their state written on them (lock, music, the voices'
 // and sounds' volume, play time) and the buttons to quit and to close it. It only shows and
-// reports presses; what a press changes is its owner's business.
+// reports presses, and that it was left untouched for a minute; what follows is its owner's
+// business.
 #pragma once
 
 #include <array>
@@ -17,9 +18,12 @@ class ParentsPanel : public engine::Layer {
 public:
     enum class Button { Lock, Music, Volume, PlayTime, Quit, Close };
     static constexpr int kButtons = 6;
+    /// Seconds without a touch after which the panel reports itself idle.
+    static constexpr float kIdleSeconds = 60;
 
-    /// A panel that calls `pressed` with each button tapped.
-    static engine::Ptr<ParentsPanel> create(std::function<void(Button)> pressed);
+    /// A panel that calls `pressed` with each button tapped and `idle` once it was left
+    /// untouched for kIdleSeconds.
+    static engine::Ptr<ParentsPanel> create(std::function<void(Button)> pressed, std::function<void()> idle);
     /// Writes `text` on `button`.
     void setText(Button button, const std::string& text);
     /// The text on `button`.
@@ -28,16 +32,19 @@ public:
     static engine::Vec2 buttonCentre(Button button);
 
     const char* typeName() const override { return "ParentsPanel"; }
+    void onEnter() override;
     void touchesBegan(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
 
 private:
     ParentsPanel() = default;
-    bool build(std::function<void(Button)> pressed);
+    bool build(std::function<void(Button)> pressed, std::function<void()> idle);
+    void restartIdleTime();
     /// The index of the button under `p`, or -1.
     static int buttonAt(engine::Vec2 p);
 
     std::function<void(Button)> pressed_;
+    std::function<void()> idle_;
     std::array<engine::Label*, kButtons> labels_{};
     std::array<std::string, kButtons> texts_;
     int down_ = -1;  // the button the last touch came down on

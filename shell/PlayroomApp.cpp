@@ -67,6 +67,8 @@ void PlayroomApp::applicationDidEnterBackground() {
     AudioEngine& audio = AudioEngine::instance();
     musicWasPlaying_ = audio.isBackgroundMusicPlaying();
     audio.pauseBackgroundMusic();
+    // The app may never come back from the background.
+    controls_->keepPlayTime();
 }
 
 void PlayroomApp::applicationWillEnterForeground() {

@@ -36,6 +36,7 @@ TEST_P(OptionsGood, Parse) {
     EXPECT_EQ(got.fullscreen, want.fullscreen);
     EXPECT_EQ(got.stretch, want.stretch);
     EXPECT_EQ(got.verbose, want.verbose);
+    EXPECT_EQ(got.parents, want.parents);
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.height, want.height);
     EXPECT_EQ(got.sizeGiven, want.sizeGiven);
@@ -59,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                  })},
         GoodCase{"version", {"--version"}, with([](Options& o) { o.version = true; })},
         GoodCase{"verbose", {"--verbose"}, with([](Options& o) { o.verbose = true; })},
+        GoodCase{"parents", {"--parents"}, with([](Options& o) { o.parents = true; })},
+        GoodCase{"parentsHeadless", {"--headless", "--parents"}, with([](Options& o) {
+                     o.headless = true, o.parents = true;
+                 })},
         GoodCase{"size", {"--size", "800x600"}, with([](Options& o) {
                      o.width = 800, o.height = 600, o.sizeGiven = true;
                  })},
@@ -134,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"sceneMissing", {"--scene"}, "--scene needs a value"},
                       BadCase{"sceneEmpty", {"--scene="}, "--scene needs a non-empty value"},
                       BadCase{"flagWithValue", {"--headless=yes"}, "--headless takes no value"},
+                      BadCase{"parentsWithValue", {"--parents=1"}, "--parents takes no value"},
                       BadCase{"scriptNeedsHeadless", {"--script", "a.txt"}, "--script needs --headless"},
                       BadCase{"eventsNeedsHeadless", {"--events", "e.jsonl"}, "--events needs --headless"},
                       BadCase{"monkeyNeedsHeadless", {"--monkey", "10"}, "--monkey needs --headless"},
@@ -147,9 +153,9 @@ TEST(OptionsUsage, NamesEveryOptionAndScriptCommand) {
     for (const char* word : {"--size",    "--fullscreen", "--scene",    "--seed",
                              "--content", "--headless",   "--script",   "--events",
                              "--monkey",  "--no-draw",    "--help",     "--verbose",
-                             "--version", "wait S",       "tap X Y",    "drag X1 Y1 X2 Y2 S",
-                             "back",      "background",   "foreground", "screenshot FILE",
-                             "dump",      "end"}) {
+                             "--version", "--parents",    "wait S",     "tap X Y",
+                             "drag X1 Y1 X2 Y2 S", "back", "background", "foreground",
+                             "screenshot FILE", "dump", "end"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

@@ -53,6 +53,9 @@ endif()
 if(NOT desktop_entry MATCHES "\nStartupWMClass=playroom\n")
   problem("the desktop entry does not give the window class playroom (StartupWMClass)")
 endif()
+if(NOT desktop_entry MATCHES "\n\\[Desktop Action parents\\]\nName=Grown-ups' settings\nExec=playroom --parents\n")
+  problem("the desktop entry has no action opening the grown-ups' settings")
+endif()
 file(READ ${share}/metainfo/${APP_ID}.metainfo.xml metainfo)
 foreach(part IN ITEMS "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
                       "<content_attribute id=\"money-advertising\">" "<screenshot type=\"default\">"

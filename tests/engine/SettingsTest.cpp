@@ -487,3 +487,58 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsNumber,
                                            NumberCase{"2147483648", std::nullopt},
                                            NumberCase{"12x", std::nullopt}, NumberCase{"+-3", std::nullopt},
                                            NumberCase{"1.5", std::nullopt}, NumberCase{"", std::nullopt}));
+
+// --- dates --------------------------------------------------------------------------------------
+
+TEST_F(SettingsTest, DatesSurviveARestartBesideTheOtherKinds) {
+    writeBytes(file(), "sound_on=false\nwindow_width=800\n");
+    settings().reload();
+    settings().setDate("played_date", Date{2025, 3, 14});
+    settings().reload();
+    EXPECT_EQ(settings().getDate("played_date", Date{}), (Date{2025, 3, 14}));
+    EXPECT_EQ(settings().getDate("never_written", Date{1999, 12, 31}), (Date{1999, 12, 31}));
+    EXPECT_EQ(readBytes(file()),
+              "# playroom settings: one key=true|false, key=whole number or key=YYYY-MM-DD a line\n"
+              "played_date=2025-03-14\nsound_on=false\nwindow_width=800\n")
+        << "what was there before is kept";
+    // A date where another kind belongs, or another kind where a date belongs, is a default.
+    EXPECT_EQ(settings().getInt("played_date", 7), 7);
+    EXPECT_EQ(settings().getDate("window_width", Date{}), Date{});
+    EXPECT_EQ(logLines.size(), 2u);
+}
+
+struct DateCase {
+    const char* text;
+    std::optional<Date> value;  // nullopt: the file is not ours
+};
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.text; }
+
+class SettingsDate : public SettingsTest, public ::testing::WithParamInterface<DateCase> {};
+
+TEST_P(SettingsDate, IsReadAsWrittenOrTheFileIsKeptAside) {
+    writeBytes(file(), std::string("sound_on=false\nd=") + GetParam().text + "\n");
+    settings().reload();
+    if (GetParam().value) {
+        EXPECT_EQ(settings().getDate("d", Date{}), *GetParam().value);
+        EXPECT_FALSE(settings().getBool("sound_on", true));
+        EXPECT_TRUE(logLines.empty());
+    } else {
+        EXPECT_TRUE(settings().getBool("sound_on", true)) << "defaults";
+        EXPECT_TRUE(fs::exists(dir / "settings.txt.corrupt-1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsDate,
+    ::testing::Values(DateCase{"2025-03-14", Date{2025, 3, 14}}, DateCase{" 0001-01-01 ", Date{1, 1, 1}},
+                      DateCase{"9999-12-31", Date{9999, 12, 31}}, DateCase{"2025-13-01", std::nullopt},
+                      DateCase{"2025-00-10", std::nullopt}, DateCase{"2025-01-32", std::nullopt},
+                      DateCase{"2025-1-5", std::nullopt}, DateCase{"0000-01-01", std::nullopt},
+                      DateCase{"2025/03/14", std::nullopt}));
+
+TEST(Date, OrdersByYearThenMonthThenDay) {
+    EXPECT_LT((Date{2024, 12, 31}), (Date{2025, 1, 1}));
+    EXPECT_LT((Date{2025, 2, 28}), (Date{2025, 3, 1}));
+    EXPECT_LT((Date{2025, 3, 9}), (Date{2025, 3, 10}));
+    EXPECT_EQ((Date{2025, 3, 9}).text(), "2025-03-09");
+}

@@ -12,6 +12,7 @@
 #include "ScreenFixture.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Calendar.h"
 #include "engine/platform/Settings.h"
 #include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
@@ -62,12 +63,11 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         content->addSound("sounds/test/song.wav", 30);
-        setGateListener([this](const char* op, GateFor reason) {
-            gateEvents.push_back({op, gateForName(reason)});
-        });
+        setGateListener([this](const char* op, const char* what) { gateEvents.push_back({op, what}); });
     }
     void TearDown() override {
         setGateListener({});
+        setCalendar(nullptr);
         playroom_resetForRelaunch();
         playroom_setFirstScreen("IntroScene");
         playroom_setLockForThisRun(-1);
@@ -97,6 +97,15 @@ protected:
         ASSERT_TRUE(controls().panel());
     }
     void pressPanel(Button button) { tap(ParentsPanel::buttonCentre(button)); }
+    /// Opens a gate in front of a link and taps a wrong key.
+    void answerWrong() {
+        ParentalControls::whenAllowed(GateFor::Link, [] {});
+        ASSERT_TRUE(controls().gate());
+        tapDigit(controls().gate()->digits()[0] % 9 + 1);
+        ASSERT_EQ(controls().gate(), nullptr);
+    }
+    /// Turns the calendar to `today`.
+    void setToday(Date today) { setCalendar(std::make_unique<FixedCalendar>(today)); }
     std::string panelText(Button button) const { return controls().panel()->text(button); }
     void enterBackground() { Application::instance()->applicationDidEnterBackground(); }
     void enterForeground() { Application::instance()->applicationWillEnterForeground(); }
@@ -269,6 +278,7 @@ TEST_F(ParentalControlsTest, PanelChoicesTakeEffectAtOnceAndSurviveARestart) {
     pressPanel(Button::Close);
     EXPECT_EQ(controls().panel(), nullptr);
     EXPECT_EQ(Director::instance().getOverlay(), nullptr);
+    EXPECT_EQ(gateEvents.back(), (GateEvent{"panel-closed", "button"}));
 
     AudioEngine::instance().reset();
     launch(-1);
@@ -308,6 +318,7 @@ TEST_F(ParentalControlsTest, ABrokenOrOddSettingsFileGivesDefaultsAndLosesNothin
         {"effects_volume=250\nplay_minutes=-5\n", "Voices and sounds: 100%", "Play time: no limit", false},
         {"effects_volume=true\nplay_minutes=45\n", "Voices and sounds: 100%", "Play time: 45 minutes", false},
         {"effects_volume=33\n", "Voices and sounds: 33%", "Play time: no limit", false},
+        {"play_minutes=1\n", "Voices and sounds: 100%", "Play time: 1 minute", false},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(settingsDir);
@@ -374,5 +385,196 @@ TEST_F(ParentalControlsTest, PlayTimeCountsOnlyInTheForegroundThenRestsUntilAGro
     EXPECT_LT(controls().playedSeconds(), 1) << "the chosen time counts from now";
 
     launch(0);
-    EXPECT_LT(controls().playedSeconds(), 0.1) << "every start of the program counts afresh";
+    EXPECT_LT(controls().playedSeconds(), 1) << "a restart goes on from the time chosen";
 }
+
+TEST_F(ParentalControlsTest, ARestartTheSameDayGoesOnCountingAndTheNextDayStartsAfresh) {
+    setToday({2025, 3, 14});
+    Settings::instance().setInt(ParentalControls::kPlayTimeSetting, 10);
+    launch(0);
+    seconds(6 * 60);
+    // The program may be ended from the background without another word.
+    enterBackground();
+    launch(0);
+    EXPECT_NEAR(controls().playedSeconds(), 6 * 60, 1);
+    seconds(4 * 60 + 1);
+    EXPECT_NE(controls().rest(), nullptr) << "ten minutes over two runs";
+
+    setToday({2025, 3, 15});
+    launch(0);
+    EXPECT_LT(controls().playedSeconds(), 0.1);
+    EXPECT_EQ(controls().rest(), nullptr);
+}
+
+TEST_F(ParentalControlsTest, PlayTimePassingMidnightStartsTheNewDayFromNothing) {
+    setToday({2025, 3, 14});
+    Settings::instance().setInt(ParentalControls::kPlayTimeSetting, 10);
+    launch(0);
+    seconds(5 * 60);
+    setToday({2025, 3, 15});
+    seconds(60);
+    EXPECT_LT(controls().playedSeconds(), 60);
+    Settings::instance().reload();
+    EXPECT_EQ(Settings::instance().getDate(ParentalControls::kPlayedDateSetting, {}), (Date{2025, 3, 15}));
+}
+
+struct StoredDay {
+    const char* name;
+    const char* stored;  // the play-time lines of the settings file
+    Date today;
+    int playedAtStart;  // seconds
+    Date keptDate;      // what the settings say after 40 s of play
+};
+void PrintTo(const StoredDay& c, std::ostream* os) { *os << c.name; }
+
+class PlayTimeAcrossRestarts : public ParentalControlsTest,
+                               public ::testing::WithParamInterface<StoredDay> {};
+
+TEST_P(PlayTimeAcrossRestarts, GoesOnFromTheDaysCountAndKeepsEveryOtherSetting) {
+    const StoredDay& c = GetParam();
+    std::filesystem::create_directories(settingsDir);
+    const std::string others = "sound_on=false\nwindow_width=800\neffects_volume=50\nplay_minutes=30\n";
+    std::ofstream(settingsDir + "/settings.txt") << others << c.stored;
+    setToday(c.today);
+    launch(0);
+    EXPECT_NEAR(controls().playedSeconds(), c.playedAtStart, 0.1) << "a frame has run";
+    seconds(40);
+    Settings& settings = Settings::instance();
+    settings.reload();
+    EXPECT_EQ(settings.getDate(ParentalControls::kPlayedDateSetting, {}), c.keptDate);
+    EXPECT_NEAR(settings.getInt(ParentalControls::kPlayedSecondsSetting, -1), c.playedAtStart + 30, 1)
+        << "kept every 30 s of play";
+    EXPECT_FALSE(settings.getBool("sound_on", true));
+    EXPECT_EQ(settings.getInt("window_width", 0), 800);
+    EXPECT_EQ(settings.getInt(ParentalControls::kVolumeSetting, 0), 50);
+    EXPECT_EQ(settings.getInt(ParentalControls::kPlayTimeSetting, 0), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PlayTimeAcrossRestarts,
+    ::testing::Values(
+        StoredDay{
+            "SameDay", "played_date=2025-03-14\nplayed_seconds=600\n", {2025, 3, 14}, 600, {2025, 3, 14}},
+        StoredDay{"NextDay", "played_date=2025-03-14\nplayed_seconds=600\n", {2025, 3, 15}, 0, {2025, 3, 15}},
+        StoredDay{"NewYear", "played_date=2024-12-31\nplayed_seconds=600\n", {2025, 1, 1}, 0, {2025, 1, 1}},
+        // A clock turned back gives no fresh day.
+        StoredDay{
+            "EarlierDate", "played_date=2025-03-14\nplayed_seconds=600\n", {2025, 3, 13}, 600, {2025, 3, 14}},
+        StoredDay{"NothingStored", "", {2025, 3, 14}, 0, {2025, 3, 14}},
+        StoredDay{"SecondsWithoutADate", "played_seconds=600\n", {2025, 3, 14}, 0, {2025, 3, 14}},
+        StoredDay{"NegativeSeconds",
+                  "played_date=2025-03-14\nplayed_seconds=-5\n",
+                  {2025, 3, 14},
+                  0,
+                  {2025, 3, 14}},
+        StoredDay{"MoreThanADay",
+                  "played_date=2025-03-14\nplayed_seconds=90000\n",
+                  {2025, 3, 14},
+                  0,
+                  {2025, 3, 14}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the panel left alone and a gate guessed at -------------------------------------------------
+
+TEST_F(ParentalControlsTest, APanelLeftUntouchedForAMinuteClosesBackToWhereTheChildWas) {
+    launch();
+    openPanel();
+    gateEvents.clear();
+    seconds(ParentsPanel::kIdleSeconds - 1);
+    tap({100, 740});  // beside the buttons: still a grown-up's touch
+    seconds(ParentsPanel::kIdleSeconds - 1);
+    ASSERT_TRUE(controls().panel()) << "never a minute untouched";
+    seconds(1.5);
+    EXPECT_EQ(controls().panel(), nullptr);
+    EXPECT_EQ(Director::instance().getOverlay(), nullptr);
+    EXPECT_EQ(gateEvents, (std::vector<GateEvent>{{"panel-closed", "idle"}}));
+    EXPECT_TRUE(AudioEngine::instance().isBackgroundMusicPlaying()) << "the screen goes on";
+
+    bool quit = false;
+    ParentalControls::whenAllowed(GateFor::Quit, [&] { quit = true; });
+    EXPECT_FALSE(quit) << "the window's close asks for the gate again";
+    EXPECT_TRUE(controls().gate());
+}
+
+TEST_F(ParentalControlsTest, APanelLeftAloneAtTheRestScreenGoesBackToTheRest) {
+    Settings::instance().setInt(ParentalControls::kPlayTimeSetting, 10);
+    launch(0);
+    seconds(10 * 60 + 1);
+    ASSERT_NE(controls().rest(), nullptr);
+    openPanel();
+    seconds(ParentsPanel::kIdleSeconds + 1);
+    EXPECT_EQ(controls().panel(), nullptr);
+    EXPECT_NE(controls().rest(), nullptr);
+}
+
+enum class Step { Wrong, Unanswered, Passed, Wait100, Wait201 };
+struct Guessing {
+    const char* name;
+    std::vector<Step> steps;
+    bool shut;
+};
+void PrintTo(const Guessing& c, std::ostream* os) { *os << c.name; }
+
+class GateGuessing : public ParentalControlsTest, public ::testing::WithParamInterface<Guessing> {};
+
+TEST_P(GateGuessing, ThreeWrongAnswersWithinFiveMinutesShutTheGateForAMinute) {
+    launch();
+    for (Step step : GetParam().steps) {
+        switch (step) {
+            case Step::Wrong:
+                answerWrong();
+                break;
+            case Step::Unanswered:
+                ParentalControls::whenAllowed(GateFor::Link, [] {});
+                backKey();
+                break;
+            case Step::Passed:
+                ParentalControls::whenAllowed(GateFor::Link, [] {});
+                passGate();
+                break;
+            case Step::Wait100:
+                seconds(100);
+                break;
+            case Step::Wait201:
+                seconds(201);
+                break;
+        }
+    }
+    gateEvents.clear();
+    bool ran = false;
+    ParentalControls::whenAllowed(GateFor::Quit, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    if (!GetParam().shut) {
+        EXPECT_TRUE(controls().gate());
+        EXPECT_EQ(gateEvents, (std::vector<GateEvent>{{"open", "quit"}}));
+        return;
+    }
+    EXPECT_EQ(controls().gate(), nullptr) << "nothing shows";
+    EXPECT_EQ(Director::instance().getOverlay(), nullptr);
+    EXPECT_EQ(gateEvents, (std::vector<GateEvent>{{"cooldown", "quit"}}));
+    seconds(ParentalControls::kCooldownSeconds - 1);
+    ParentalControls::openPanelThroughGate();
+    EXPECT_EQ(controls().gate(), nullptr);
+    EXPECT_EQ(gateEvents.back(), (GateEvent{"cooldown", "panel"}));
+    seconds(1.5);
+    ParentalControls::openPanelThroughGate();
+    EXPECT_TRUE(controls().gate()) << "open again a minute later";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gate, GateGuessing,
+    ::testing::Values(
+        Guessing{"ThreeWrongInFiveMinutes",
+                 {Step::Wrong, Step::Wait100, Step::Wrong, Step::Wait100, Step::Wrong},
+                 true},
+        Guessing{"ThreeWrongOverMoreThanFiveMinutes",
+                 {Step::Wrong, Step::Wait201, Step::Wrong, Step::Wait100, Step::Wrong},
+                 false},
+        Guessing{"TwoWrong", {Step::Wrong, Step::Wrong}, false},
+        // Closing a gate unanswered is no guess.
+        Guessing{"UnansweredGates",
+                 {Step::Unanswered, Step::Unanswered, Step::Unanswered, Step::Wrong, Step::Wrong},
+                 false},
+        Guessing{
+            "APassInBetweenForgivesNothing", {Step::Wrong, Step::Passed, Step::Wrong, Step::Wrong}, true}),
+    [](const auto& info) { return std::string(info.param.name); });

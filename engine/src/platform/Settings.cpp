@@ -24,9 +24,12 @@ namespace {
 
 constexpr const char* kFileName = "settings.txt";
 constexpr const char* kHeader = "# playroom settings: one key=true|false a line\n";
-// Files holding whole numbers say so; files of on/off values keep the header they always had.
+// Files holding whole numbers or dates say so; files of on/off values keep the header they
+// always had.
 constexpr const char* kHeaderWithNumbers =
     "# playroom settings: one key=true|false or key=whole number a line\n";
+constexpr const char* kHeaderWithDates =
+    "# playroom settings: one key=true|false, key=whole number or key=YYYY-MM-DD a line\n";
 // Beside the file: every copy of the program takes this lock around reading and replacing it.
 constexpr const char* kLockSuffix = ".lock";
 // Each save writes "settings.txt.tmp-XXXXXX"; older versions wrote "settings.txt.tmp".
@@ -118,6 +121,12 @@ std::optional<int> wholeNumber(const std::string& text) {
     return value;
 }
 
+std::string valueText(const Settings::Value& value) {
+    if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
+    if (const Date* date = std::get_if<Date>(&value)) return date->text();
+    return std::get<bool>(value) ? "true" : "false";
+}
+
 /// Parses the whole file; nullopt (with the reason) when any line is not ours.
 std::optional<Values> parse(const std::string& text, std::string& problem) {
     // Our writer always puts the header first, so an empty file is a cut-off write.
@@ -153,9 +162,11 @@ std::optional<Values> parse(const std::string& text, std::string& problem) {
             values[key] = value == "true";
         } else if (const std::optional<int> number = wholeNumber(value)) {
             values[key] = *number;
+        } else if (const std::optional<Date> date = Date::fromText(value)) {
+            values[key] = *date;
         } else {
             problem = "line " + std::to_string(lineNumber) +
-                      " has a value other than true, false or a whole number";
+                      " has a value other than true, false, a whole number or a date";
             return std::nullopt;
         }
     }
@@ -309,7 +320,7 @@ bool Settings::getBool(const std::string& key, bool defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (const bool* flag = std::get_if<bool>(&it->second)) return *flag;
-    log("settings: %s holds a number where true or false belongs; using %s", key.c_str(),
+    log("settings: %s holds something else where true or false belongs; using %s", key.c_str(),
         defaultValue ? "true" : "false");
     return defaultValue;
 }
@@ -319,7 +330,17 @@ int Settings::getInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (const int* number = std::get_if<int>(&it->second)) return *number;
-    log("settings: %s holds true or false where a number belongs; using %d", key.c_str(), defaultValue);
+    log("settings: %s holds something else where a number belongs; using %d", key.c_str(), defaultValue);
+    return defaultValue;
+}
+
+Date Settings::getDate(const std::string& key, Date defaultValue) const {
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const Date* date = std::get_if<Date>(&it->second)) return *date;
+    log("settings: %s holds something else where a date belongs; using %s", key.c_str(),
+        defaultValue.text().c_str());
     return defaultValue;
 }
 
@@ -330,6 +351,8 @@ void Settings::setBool(const std::string& key, bool value) {
 void Settings::setInt(const std::string& key, int value) {
     if (store(key, value) && intListener_) intListener_(key, value);
 }
+
+void Settings::setDate(const std::string& key, Date value) { store(key, value); }
 
 bool Settings::store(const std::string& key, Value value) {
     if (!isValidKey(key)) {
@@ -412,14 +435,13 @@ void Settings::save(const std::string& key, Value value) {
     }
     if (lock.held()) removeLeftovers(dir);
 
-    const bool numbers = std::any_of(values_.begin(), values_.end(), [](const auto& entry) {
-        return std::holds_alternative<int>(entry.second);
-    });
-    std::string text = numbers ? kHeaderWithNumbers : kHeader;
-    for (const auto& [k, v] : values_) {
-        const int* number = std::get_if<int>(&v);
-        text += k + "=" + (number ? std::to_string(*number) : std::get<bool>(v) ? "true" : "false") + "\n";
-    }
+    const auto holding = [this](auto kind) {
+        return std::any_of(values_.begin(), values_.end(), [](const auto& entry) {
+            return std::holds_alternative<decltype(kind)>(entry.second);
+        });
+    };
+    std::string text = holding(Date{}) ? kHeaderWithDates : holding(0) ? kHeaderWithNumbers : kHeader;
+    for (const auto& [k, v] : values_) text += k + "=" + valueText(v) + "\n";
 
     // Write a complete copy of its own next to the file, make it durable, then swap it in with
     // one rename: a crash at any point leaves either the old or the new file, and a reader

@@ -1,16 +1,18 @@
-// Persistent settings by key, on/off or whole numbers, kept in "settings.txt" (one
-// `key=true|false` or `key=42` a line) in the settings directory. Every change is saved at once
-// and atomically: a crash leaves the old or the new file, never a broken one. Copies of the
-// program running at once take turns through a lock file beside it, and each save keeps what the
-// others saved. Hand-edited files may have spaces around '=', true/false in any case and a byte
-// order mark; a file that cannot be read is moved aside (kept to be looked at later) and its
-// settings fall back to their defaults.
+// Persistent settings by key, on/off, whole numbers or dates, kept in "settings.txt" (one
+// `key=true|false`, `key=42` or `key=2025-03-14` a line) in the settings directory. Every change
+// is saved at once and atomically: a crash leaves the old or the new file, never a broken one.
+// Copies of the program running at once take turns through a lock file beside it, and each save
+// keeps what the others saved. Hand-edited files may have spaces around '=', true/false in any
+// case and a byte order mark; a file that cannot be read is moved aside (kept to be looked at
+// later) and its settings fall back to their defaults.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 #include <variant>
+
+#include "engine/platform/Calendar.h"
 
 namespace engine {
 
@@ -35,6 +37,11 @@ public:
     int getInt(const std::string& key, int defaultValue) const;
     /// Stores and saves a whole number, as setBool does.
     void setInt(const std::string& key, int value);
+    /// The stored date, or `defaultValue` for a key never written (or, with a log line, one
+    /// that holds something else).
+    Date getDate(const std::string& key, Date defaultValue) const;
+    /// Stores and saves a date, as setBool does.
+    void setDate(const std::string& key, Date value);
     /// Reads the file again (as a restart would).
     void reload();
 
@@ -46,8 +53,8 @@ public:
     /// True when `key` may be stored.
     static bool isValidKey(const std::string& key);
 
-    /// A stored value: on/off or a whole number.
-    using Value = std::variant<bool, int>;
+    /// A stored value: on/off, a whole number or a date.
+    using Value = std::variant<bool, int, Date>;
 
 private:
     Settings() = default;
