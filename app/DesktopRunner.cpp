@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/SdlRenderer.h"
 #include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
@@ -138,7 +140,8 @@ bool DesktopRunner::open() {
     }
     engine::logDebug("video: %s", SDL_GetCurrentVideoDriver());
     setWindowIcon(window_);
-    renderer_ = engine::SdlRenderer::createForWindow(window_, true);
+    const auto [request, askedBy] = rendererAsked(options_, std::getenv("PLAYROOM_RENDERER"));
+    renderer_ = engine::createChosenRenderer(window_, true, request, askedBy);
     if (!renderer_) return false;
     SDL_RendererInfo info{};
     vsync_ =

@@ -97,8 +97,8 @@ void sampleColumns(const Mapping& m, const SDL_Rect& src, const SDL_Rect& dst, s
 }
 
 bool usable(const Texels& texels, const SDL_Rect& src, const SDL_Surface* target) {
-    return target && target->format && target->format->format == SDL_PIXELFORMAT_RGBA32 && src.w > 0 &&
-           src.h > 0 && src.x >= 0 && src.y >= 0 && src.x + src.w <= texels.w && src.y + src.h <= texels.h &&
+    return drawsInto(target) && src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 &&
+           src.x + src.w <= texels.w && src.y + src.h <= texels.h &&
            texels.pixels.size() == static_cast<size_t>(texels.w) * static_cast<size_t>(texels.h);
 }
 
@@ -249,8 +249,22 @@ constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
 
 }  // namespace
 
+bool drawsInto(const SDL_Surface* target) {
+    if (!target || !target->format || !target->pixels) return false;
+    const uint32_t format = target->format->format;
+    return format == SDL_PIXELFORMAT_RGBA32 || blueFirst(target);
+}
+
+bool blueFirst(const SDL_Surface* target) {
+    if (!target || !target->format) return false;
+    const uint32_t format = target->format->format;
+    // XRGB8888 is B, G, R, X in memory on a little-endian machine.
+    return format == SDL_PIXELFORMAT_BGRA32 ||
+           (SDL_BYTEORDER == SDL_LIL_ENDIAN && format == SDL_PIXELFORMAT_XRGB8888);
+}
+
 void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour) {
-    if (!target || !target->format || target->format->format != SDL_PIXELFORMAT_RGBA32 || colour.a == 0) return;
+    if (!drawsInto(target) || colour.a == 0) return;
     const SDL_Rect area = clipped(rect, target);
 #if defined(__SSE2__)
     // A white texel tinted by the colour is the colour: its own part of the blend is the same for
@@ -277,12 +291,13 @@ void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour) {
     }
 }
 
-bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface*, Tint tint, Blend blend,
+bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint, Blend blend,
                bool nearest) {
     const bool scaled = src.w != dst.w || src.h != dst.h;
     if (scaled && !nearest) return false;
-    // A plain unblended copy of the picture's own size is a row copy in SDL already.
-    return scaled || tint.modulates() || blend != Blend::None;
+    // A plain unblended copy of the picture's own size is a row copy in SDL already, unless SDL
+    // must turn every texel round into a blue-first target.
+    return scaled || tint.modulates() || blend != Blend::None || blueFirst(target);
 }
 
 void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
