@@ -77,6 +77,9 @@ private:
     void followLock();
     void resetDevice();
     void handle(const SDL_Event& event);
+    /// Opens the sound device (loading the mixer takes about 15 ms) once the first frame is
+    /// shown, and moves the music already started onto it.
+    void startSound();
     void frameLoop();
 
     const Options& options_;
@@ -85,6 +88,7 @@ private:
     bool vsync_ = false;
     bool quit_ = false;
     bool lockApplied_ = false;
+    bool soundStarted_ = false;
     WindowState windowState_;  // as the user leaves it, kept for the next start
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
@@ -237,7 +241,6 @@ void DesktopRunner::handle(const SDL_Event& event) {
 
 int DesktopRunner::run(const std::string& contentRoot) {
     if (!open()) return 1;
-    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
     engine::setUrlOpener(std::make_unique<engine::XdgUrlOpener>());
 
     // The picture set is chosen by the size the frame is shown at, bars left out.
@@ -254,6 +257,11 @@ int DesktopRunner::run(const std::string& contentRoot) {
     frameLoop();
     saveWindowState(windowState_);
     return 0;
+}
+
+void DesktopRunner::startSound() {
+    soundStarted_ = true;
+    engine::AudioEngine::instance().handOverTo(std::make_unique<engine::SdlMixerBackend>());
 }
 
 void DesktopRunner::frameLoop() {
@@ -278,6 +286,7 @@ void DesktopRunner::frameLoop() {
         const double dt = std::min(static_cast<double>(start - last) / ticksPerSecond, kLongestFrameSeconds);
         last = start;
         director.tick(static_cast<float>(dt), true);
+        if (!soundStarted_ && renderer_->presentedFrames() > 0) startSound();
 
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
         const double left = director.getAnimationInterval() - spent;

@@ -424,20 +424,45 @@ bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, softw
     SDL_ScaleMode scaling = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(handle, &scaling);
     if (!sameAsSdl(src, target, surface, tint, blend, scaling == SDL_ScaleModeNearest)) return false;
-    const Texels* texels = texelsOf(texture, handle, blueFirst(surface));
+    KeptTexels* kept = texelsOf(texture, handle, blueFirst(surface));
+    const Texels* texels = kept ? &kept->texels : nullptr;
     // SDL clips a source reaching past the picture, and scales what is left.
     if (!texels || src.x < 0 || src.y < 0 || src.x + src.w > texels->w || src.y + src.h > texels->h) return false;
     SDL_RenderFlush(renderer_);  // what SDL still holds goes below
-    software_copy::copy(*texels, src, surface, target, tint, blend, columns_);
+    if (const Texels* resampled = resampledFor(*kept, src, target.w, target.h)) {
+        copyResampled(*resampled, src, surface, target, tint, blend, columns_);
+    } else {
+        copy(*texels, src, surface, target, tint, blend, columns_);
+    }
     return true;
 }
 
-const software_copy::Texels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Texture* handle, bool blueFirst) {
+const software_copy::Texels* SdlRenderer::resampledFor(KeptTexels& kept, const SDL_Rect& src, int w, int h) {
+    if (src.w == w && src.h == h) return nullptr;
+    auto same = [&](const Resampled& r) {
+        return r.srcX == src.x && r.srcY == src.y && r.srcW == src.w && r.srcH == src.h && r.w == w &&
+               r.h == h;
+    };
+    if (same(kept.resampled)) return &kept.resampled.texels;
+    // A picture drawn at one scaled size frame after frame (a large picture shown smaller, as a
+    // high-definition one in a window is) is sampled once, so that its rows are read in order; a
+    // size that changes every draw (a scaling action, particles) is sampled as it is drawn.
+    const bool again = same(kept.lastScaled);
+    kept.lastScaled = {src.x, src.y, src.w, src.h, w, h, {}};
+    constexpr long long kLargest = 4096LL * 4096;
+    if (!again || static_cast<long long>(w) * h > kLargest) return nullptr;
+    kept.resampled = {src.x, src.y, src.w, src.h, w, h, software_copy::resample(kept.texels, src, w, h)};
+    return kept.resampled.texels.pixels.empty() ? nullptr : &kept.resampled.texels;
+}
+
+SdlRenderer::KeptTexels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Texture* handle, bool blueFirst) {
     auto [entry, fresh] = texels_.try_emplace(texture.serial());
     entry->second.lastFrame = frames_;
     if (!fresh && entry->second.blueFirst == blueFirst) {
-        return entry->second.texels.pixels.empty() ? nullptr : &entry->second.texels;
+        return entry->second.texels.pixels.empty() ? nullptr : &entry->second;
     }
+    entry->second = {};
+    entry->second.lastFrame = frames_;
     entry->second.blueFirst = blueFirst;
     // The device keeps the picture's only copy: drawn unblended into a target of its own and read.
     software_copy::Texels& texels = entry->second.texels;
@@ -467,7 +492,7 @@ const software_copy::Texels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Textu
     }
     texels.w = w;
     texels.h = h;
-    return &texels;
+    return &entry->second;
 }
 
 void SdlRenderer::forgetUnusedTexels() {
@@ -495,7 +520,7 @@ void SdlRenderer::endFrame() {
     std::swap(frame_, shown_);
     if (!capturePath_.empty()) captureSaved_ = captureRenderer(capturePath_);
     SDL_RenderPresent(renderer_);
-    ++presented_;
+    if (++presented_ == 1) logDebug("window: first frame presented");
     if (window_ && ++frames_ % 60 == 0) forgetUnusedTexels();
 }
 

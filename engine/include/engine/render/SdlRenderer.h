@@ -84,8 +84,12 @@ private:
     /// false when SDL is to draw it.
     bool copyIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
                          const SDL_Rect& src, const SDL_FRect& dst, const Vertex& colour);
-    /// The picture's texels as the device holds them (read once, then kept while it is drawn).
-    const software_copy::Texels* texelsOf(Texture2D& texture, SDL_Texture* handle, bool blueFirst);
+    struct KeptTexels;
+    /// The picture's texels as the device holds them (read once, then kept while it is drawn);
+    /// null when they cannot be read.
+    KeptTexels* texelsOf(Texture2D& texture, SDL_Texture* handle, bool blueFirst);
+    /// The picture's `src` sampled at w × h when it is drawn at that size again; else null.
+    const software_copy::Texels* resampledFor(KeptTexels& kept, const SDL_Rect& src, int w, int h);
     /// The surface the engine's own copies and fills draw into (the offscreen one, or the
     /// window's pixels inside the viewport); null where only SDL draws (GL).
     SDL_Surface* softwareTarget();
@@ -113,9 +117,16 @@ private:
     bool redraw_ = true;
     int presented_ = 0;
     // Texels of pictures drawn straight into a software target, by texture serial.
+    struct Resampled {
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // the part of the picture
+        int w = 0, h = 0;                            // the size it is drawn at
+        software_copy::Texels texels;
+    };
     struct KeptTexels {
         software_copy::Texels texels;  // empty when they could not be read
         bool blueFirst = false;        // the byte order they were read in
+        Resampled lastScaled;          // the part and size of the last scaled copy (no texels)
+        Resampled resampled;           // a part sampled at a size it was drawn at twice running
         long lastFrame = 0;
     };
     std::unordered_map<uint64_t, KeptTexels> texels_;

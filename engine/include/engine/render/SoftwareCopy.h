@@ -44,6 +44,15 @@ bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* targ
 void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
           Blend blend, std::vector<int>& scratch);
 
+/// The texels copy() samples when it draws `src` of `texels` at w × h: a picture to draw at that
+/// size again and again with copyResampled, reading its rows in order. Empty when `src` does not
+/// lie inside the picture.
+Texels resample(const Texels& texels, const SDL_Rect& src, int w, int h);
+/// What copy() draws for `src` onto `dst`, from `resampled`, the texels resample() gave for `src`
+/// at dst's size (nothing when they are not of that size).
+void copyResampled(const Texels& resampled, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst,
+                   Tint tint, Blend blend, std::vector<int>& scratch);
+
 /// Blends `colour` over `rect` of `target` (see drawsInto) as SDL's blended rectangle fill does.
 void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour);
 
