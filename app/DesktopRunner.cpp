@@ -77,9 +77,9 @@ private:
     void followLock();
     void resetDevice();
     void handle(const SDL_Event& event);
-    /// Opens the sound device (loading the mixer takes about 15 ms) once the first frame is
-    /// shown, and moves the music already started onto it.
-    void startSound();
+    /// What the first frame need not wait for, done once it is shown: the sound device (loading
+    /// the mixer takes about 15 ms; the music already started moves onto it) and the icon (5 ms).
+    void afterFirstFrame();
     void frameLoop();
 
     const Options& options_;
@@ -88,7 +88,7 @@ private:
     bool vsync_ = false;
     bool quit_ = false;
     bool lockApplied_ = false;
-    bool soundStarted_ = false;
+    bool firstFrameShown_ = false;
     WindowState windowState_;  // as the user leaves it, kept for the next start
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
@@ -143,7 +143,6 @@ bool DesktopRunner::open() {
         return false;
     }
     engine::logDebug("video: %s", SDL_GetCurrentVideoDriver());
-    setWindowIcon(window_);
     const auto [request, askedBy] = rendererAsked(options_, std::getenv("PLAYROOM_RENDERER"));
     renderer_ = engine::createChosenRenderer(window_, true, request, askedBy);
     if (!renderer_) return false;
@@ -259,9 +258,10 @@ int DesktopRunner::run(const std::string& contentRoot) {
     return 0;
 }
 
-void DesktopRunner::startSound() {
-    soundStarted_ = true;
+void DesktopRunner::afterFirstFrame() {
+    firstFrameShown_ = true;
     engine::AudioEngine::instance().handOverTo(std::make_unique<engine::SdlMixerBackend>());
+    setWindowIcon(window_);
 }
 
 void DesktopRunner::frameLoop() {
@@ -286,7 +286,7 @@ void DesktopRunner::frameLoop() {
         const double dt = std::min(static_cast<double>(start - last) / ticksPerSecond, kLongestFrameSeconds);
         last = start;
         director.tick(static_cast<float>(dt), true);
-        if (!soundStarted_ && renderer_->presentedFrames() > 0) startSound();
+        if (!firstFrameShown_ && renderer_->presentedFrames() > 0) afterFirstFrame();
 
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
         const double left = director.getAnimationInterval() - spent;

@@ -94,6 +94,12 @@ software_copy::Tint inOrderOf(const SDL_Surface* target, software_copy::Tint col
     return colour;
 }
 
+// Red and blue trade places in every texel.
+void swapRedAndBlue(software_copy::Texels& texels) {
+    auto* bytes = reinterpret_cast<uint8_t*>(texels.pixels.data());
+    for (size_t i = 0; i < texels.pixels.size() * 4; i += 4) std::swap(bytes[i], bytes[i + 2]);
+}
+
 bool savePng(SDL_Surface* surface, const std::string& path) {
     if (IMG_SavePNG(surface, path.c_str()) != 0) {
         log("cannot save screenshot: %s (%s)", path.c_str(), IMG_GetError());
@@ -480,9 +486,10 @@ SdlRenderer::KeptTexels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Texture* 
     SDL_SetTextureAlphaMod(handle, 255);
     SDL_RenderCopy(renderer_, handle, nullptr, nullptr);
     texels.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Read as held (a plain copy), then turned round here: SDL converts pixel by pixel, slowly.
     const bool read =
-        SDL_RenderReadPixels(renderer_, nullptr, blueFirst ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32,
-                             texels.pixels.data(), w * 4) == 0;
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, texels.pixels.data(), w * 4) == 0;
+    if (read && blueFirst) swapRedAndBlue(texels);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_DestroyTexture(copy);
     SDL_SetTextureBlendMode(handle, mode);
