@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/SdlRenderer.h"
 #include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
@@ -75,6 +77,9 @@ private:
     void askToQuit();
     void resetDevice();
     void handle(const SDL_Event& event);
+    /// What the first frame need not wait for, done once it is shown: the sound device (loading
+    /// the mixer takes about 15 ms; the music already started moves onto it) and the icon (5 ms).
+    void afterFirstFrame();
     void frameLoop();
 
     const Options& options_;
@@ -83,6 +88,7 @@ private:
     bool vsync_ = false;
     bool quit_ = false;
     std::unique_ptr<WindowLock> windowLock_;  // made with the window
+    bool firstFrameShown_ = false;
     WindowState windowState_;                 // as the user leaves it, kept for the next start
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
@@ -137,9 +143,9 @@ bool DesktopRunner::open() {
         return false;
     }
     engine::logDebug("video: %s", SDL_GetCurrentVideoDriver());
-    setWindowIcon(window_);
     windowLock_ = std::make_unique<WindowLock>(window_, [this] { followWindowSize(); });
-    renderer_ = engine::SdlRenderer::createForWindow(window_, true);
+    const auto [request, askedBy] = rendererAsked(options_, std::getenv("PLAYROOM_RENDERER"));
+    renderer_ = engine::createChosenRenderer(window_, true, request, askedBy);
     if (!renderer_) return false;
     SDL_RendererInfo info{};
     vsync_ =
@@ -216,7 +222,6 @@ void DesktopRunner::handle(const SDL_Event& event) {
 
 int DesktopRunner::run(const std::string& contentRoot) {
     if (!open()) return 1;
-    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
     engine::setUrlOpener(std::make_unique<engine::XdgUrlOpener>());
     engine::setCalendar(std::make_unique<engine::LocalCalendar>());
 
@@ -236,6 +241,12 @@ int DesktopRunner::run(const std::string& contentRoot) {
     saveWindowState(windowState_);
     if (ParentalControls* controls = ParentalControls::current()) controls->keepPlayTime();
     return 0;
+}
+
+void DesktopRunner::afterFirstFrame() {
+    firstFrameShown_ = true;
+    engine::AudioEngine::instance().handOverTo(std::make_unique<engine::SdlMixerBackend>());
+    setWindowIcon(window_);
 }
 
 void DesktopRunner::frameLoop() {
@@ -260,6 +271,7 @@ void DesktopRunner::frameLoop() {
         const double dt = std::min(static_cast<double>(start - last) / ticksPerSecond, kLongestFrameSeconds);
         last = start;
         director.tick(static_cast<float>(dt), true);
+        if (!firstFrameShown_ && renderer_->presentedFrames() > 0) afterFirstFrame();
 
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;
         const double left = director.getAnimationInterval() - spent;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "shell/ScreenRegistry.h"
 
 namespace {
@@ -54,6 +55,9 @@ A touch play app for toddlers.
                     keyboard and the mouse
   --parents         start on the parents' gate, then the parents' panel (lock, music,
                     volume, play time, quit)
+  --renderer R      auto (the default), gl or software: auto takes GL unless there is
+                    no GPU or GL is Mesa's software one, and then draws the engine's own
+                    frame through the window's surface; also $PLAYROOM_RENDERER
   --scene CLASS     start straight in the screen CLASS
   --seed N          seed every random choice with N (headless runs: 1 unless given)
   --content DIR     the content pack (default: $PLAYROOM_CONTENT, else the one built
@@ -174,6 +178,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!parseInteger(v, 0L, 100'000'000L, &o.monkeyEvents)) {
                 return fail("bad --monkey '" + v + "': expected a whole number from 0 to 100000000");
             }
+        } else if (name == "--renderer") {
+            if (!value(&v)) return fail("--renderer needs a value: auto, gl or software");
+            o.renderer = engine::parseRendererRequest(v);
+            if (!o.renderer) return fail("bad --renderer '" + v + "': expected auto, gl or software");
         } else if (name == "--scene" || name == "--script" || name == "--events" || name == "--content") {
             if (!value(&v)) return fail(name + " needs a value");
             if (v.empty()) return fail(name + " needs a non-empty value");
@@ -196,6 +204,20 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         return fail("--fullscreen has no window to fill with --headless");
     } else if (o.stretch) {
         return fail("--stretch has no window to fill with --headless");
+    } else if (o.renderer) {
+        return fail("--renderer has no window to draw in with --headless");
     }
     return result;
+}
+
+std::pair<engine::RendererRequest, std::string> rendererAsked(const Options& options,
+                                                              const char* environment) {
+    if (options.renderer) return {*options.renderer, "--renderer"};
+    if (environment && *environment) {
+        if (const auto request = engine::parseRendererRequest(environment))
+            return {*request, "PLAYROOM_RENDERER"};
+        engine::log("PLAYROOM_RENDERER='%s' is not auto, gl or software: choosing as auto does",
+                    engine::escapedForLog(environment).c_str());
+    }
+    return {engine::RendererRequest::Auto, "auto"};
 }

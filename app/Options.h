@@ -3,7 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/render/RendererChoice.h"
 
 struct Options {
     bool help = false;
@@ -13,6 +16,7 @@ struct Options {
     bool stretch = false;      // fullscreen fills the screen instead of 4:3 between bars
     std::optional<bool> lock;  // --lock / --no-lock for this run; unset: the stored setting
     bool parents = false;      // start on the parents' gate, then the panel
+    std::optional<engine::RendererRequest> renderer;  // --renderer; unset: the environment's, else auto
     bool verbose = false;      // print the debug log too
     int width = 1024;          // pixels
     int height = 768;          // pixels
@@ -38,5 +42,10 @@ inline constexpr int kMaxFrameSide = 8192;
 OptionsResult parseOptions(const std::vector<std::string>& args);
 /// The text --help prints, with the screens `--scene` accepts.
 std::string usageText();
+/// The renderer a window is to get and who asked ("--renderer", the environment variable, or
+/// "auto"): --renderer, else `environment` (PLAYROOM_RENDERER's value, may be null; a bad one is
+/// logged and left out), else auto.
+std::pair<engine::RendererRequest, std::string> rendererAsked(const Options& options,
+                                                              const char* environment);
 /// The line after a command-line error, pointing to --help.
 inline constexpr const char* kTryHelp = "Try 'playroom --help'.";

@@ -1,12 +1,17 @@
 // Every screen and room with the real content pack, at 1024 × 768: how long creating it takes
 // cold (none of its pictures loaded yet) and warm (a first copy of it still holds them), and the
 // frame time (step and drawing), p50 and p99 over 600 drawn frames at each room's busiest moment.
-// Frames are drawn by SDL's software renderer, or with --window by the renderer a window gets
-// (under Xvfb: Mesa's GL driver), without vsync. Creation is timed 10 times each way, cold and
-// warm alternating. With --shots DIR, the first and the middle timed frame of every screen are
-// saved there as PNGs, to compare drawing before and after a change.
+// Frames are drawn by SDL's software renderer, or with --window into a real window (run it under
+// Xvfb for a machine without GPU) by the renderer --renderer names (auto, gl or software: the
+// engine's frame through the window's surface), without vsync; --size WxH sizes the window and
+// --fullscreen fills the screen with the frame 4:3 between bars, as the program does. With --cpu
+// (and --window) the busy windows instead run paced at 60 frames a second, as the program runs
+// them, for 10 s each, and the share of a core the process used is printed. Creation is timed
+// 10 times each way, cold and warm alternating. With --shots DIR, the first and the middle timed
+// frame of every screen are saved there as PNGs, to compare drawing before and after a change.
 #include <SDL.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameArea.h"
 #include "app/Launch.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -27,6 +33,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/PhysicsSprite.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/SdlRenderer.h"
 #include "rooms/Scene02/Scene02.h"
 #include "rooms/Scene04/Scene04.h"
@@ -40,7 +47,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
+int kWidth = 1024, kHeight = 768;
 constexpr float kDt = 1.0f / 60;
 constexpr double kBudgetMs = 1000.0 / 60;
 constexpr int kFrames = 600;
@@ -267,14 +274,73 @@ std::pair<double, double> creationMs(const std::string& screen) {
     return {percentile(cold, 0.5), percentile(warm, 0.5)};
 }
 
+/// CPU time the process used so far (user and system), in ms.
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+/// A window's busy moments, each run `seconds` at 60 frames a second as the desktop loop runs
+/// them (a frame, then sleep for what is left; unchanged frames are not drawn again); prints the
+/// share of a core the process used.
+void printCpuShares(SdlRenderer& renderer, double seconds) {
+    struct Busy {
+        const char* screen;
+        const char* what;
+        std::function<void()> reach;
+    };
+    const Busy busy[] = {
+        {"Scene06", "Nutcracker Band playing",
+         [] {
+             for (const Moment& m : moments()) {
+                 if (std::strcmp(m.screen, "Scene06") == 0) m.reach();
+             }
+         }},
+        {"Scene01", "Counting Birds' morning", [] {}},
+    };
+    const double interval = 1000.0 / 60;
+    for (const Busy& b : busy) {
+        clearStage();
+        director().replaceScene(ScreenRegistry::create(b.screen));
+        run(kDt);
+        b.reach();
+        const int presentedBefore = renderer.presentedFrames();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuMs();
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            const auto frameStart = std::chrono::steady_clock::now();
+            director().tick(kDt, true);
+            const double left = interval - msSince(frameStart);
+            if (left > 1) SDL_Delay(static_cast<Uint32>(left));
+        }
+        const double wall = msSince(start), cpu = cpuMs() - cpuStart;
+        std::printf("  %-14s %5.1f%% of a core over %.1f s, %d frames presented  %s\n", b.screen,
+                    100 * cpu / wall, wall / 1000, renderer.presentedFrames() - presentedBefore, b.what);
+    }
+    std::printf("  goal: a busy window <= 30%% of a core\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool window = false;
+    bool window = false, fullscreen = false, cpu = false;
+    RendererRequest request = RendererRequest::Auto;
     std::string content = PLAYROOM_BENCH_CONTENT, shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) {
             window = true;
+        } else if (std::strcmp(argv[i], "--fullscreen") == 0) {
+            fullscreen = true;
+        } else if (std::strcmp(argv[i], "--cpu") == 0) {
+            cpu = true;
+        } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
+                   parseRendererRequest(argv[i + 1])) {
+            request = *parseRendererRequest(argv[++i]);
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+                   std::sscanf(argv[i + 1], "%dx%d", &kWidth, &kHeight) == 2) {
+            ++i;
         } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
             shots = argv[++i];
         } else {
@@ -287,13 +353,26 @@ int main(int argc, char** argv) {
 
     SDL_Window* sdlWindow = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    FrameArea area{0, 0, kWidth, kHeight};
+    std::string chosen;
     if (window) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::printf("screens_bench: no video (%s)\n", SDL_GetError());
             return 1;
         }
-        sdlWindow = SDL_CreateWindow("screens_bench", 0, 0, kWidth, kHeight, 0);
-        renderer = SdlRenderer::createForWindow(sdlWindow, false);
+        sdlWindow = SDL_CreateWindow("screens_bench", 0, 0, kWidth, kHeight,
+                                     fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        setLogSink([&chosen](const std::string& line) {
+            if (line.rfind("renderer:", 0) == 0) chosen = line;
+        });
+        renderer = createChosenRenderer(sdlWindow, false, request, "--renderer");
+        setLogSink([](const std::string&) {});
+        if (renderer) {
+            // As the program shows it: the window whole, or 4:3 between bars in fullscreen.
+            area = frameAreaFor(renderer->outputSize(), !fullscreen);
+            const SDL_Rect viewport{area.x, area.y, area.width, area.height};
+            SDL_RenderSetViewport(renderer->sdlRenderer(), &viewport);
+        }
     } else {
         renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
     }
@@ -305,11 +384,24 @@ int main(int argc, char** argv) {
     params.contentRoot = content;
     params.firstScreen = "IntroScene";
     params.renderer = renderer.get();
+    params.width = area.width;
+    params.height = area.height;
     launchApp(params);
     run(kDt);
 
-    std::printf("screens_bench: real content pack, %dx%d, renderer \"%s\"%s\n", kWidth, kHeight, info.name,
-                window ? " (a window's, no vsync)" : " (offscreen software)");
+    std::printf("screens_bench: real content pack, %dx%d%s, frame %dx%d, renderer \"%s\"%s\n",
+                static_cast<int>(renderer->outputSize().width),
+                static_cast<int>(renderer->outputSize().height), fullscreen ? " fullscreen" : "", area.width,
+                area.height, info.name, window ? " (a window's, no vsync)" : " (offscreen software)");
+    if (!chosen.empty()) std::printf("  %s\n", chosen.c_str());
+    if (window && cpu) {
+        printCpuShares(*renderer, 10);
+        director().setRenderer(nullptr);
+        director().reset();
+        renderer.reset();
+        SDL_DestroyWindow(sdlWindow);
+        return 0;
+    }
     std::printf("  %-14s %9s %9s  %8s %8s %7s  %s\n", "screen", "cold ms", "warm ms", "p50 ms", "p99 ms",
                 "p99/16.7", "busiest moment (reached)");
     int status = 0;
@@ -347,7 +439,10 @@ int main(int argc, char** argv) {
         std::printf("  %-14s %9.2f %9.2f  %8.3f %8.3f %6.1f%%  %s (%s)\n", m.screen, cold, warm,
                     percentile(frames, 0.5), p99, 100 * p99 / kBudgetMs, m.what, reached.c_str());
     }
-    std::printf("  goal: every room's p99 <= 25%% of 16.7 ms in software\n");
+    std::printf(window
+                    ? "  goal (no GPU): every screen's p50 <= 25%% and p99 <= 60%% of 16.7 ms at 1024x768, "
+                      "p50 <= 60%% at 1920x1080 fullscreen\n"
+                    : "  goal: every room's p99 <= 25%% of 16.7 ms in software\n");
 
     director().setRenderer(nullptr);
     director().reset();

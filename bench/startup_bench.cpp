@@ -4,8 +4,16 @@
 // Beside them, what loading alone costs each: `playroom --version` (its shared libraries and
 // static set-up, then out) and this bench started with --loaded (the bare program's libraries,
 // then out). All run as fresh processes, the four in turn, their order rotating, many times over.
+//
+// With --window (under a display, e.g. Xvfb): the wall time from starting the program in a window
+// to its first presented frame (its debug line saying so), against a bare SDL program that opens a
+// window of the same size and presents once, for each renderer: the engine's frame through the
+// window's surface against a bare window surface filled and updated, GL against a bare GL
+// renderer cleared and presented. Each process is ended once it has presented.
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -15,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,6 +49,76 @@ int bare() {
     SDL_FreeSurface(surface);
     SDL_Quit();
     return 0;
+}
+
+/// The bare window program: a 1024 × 768 window shown once, through its surface (`gl` false) or a
+/// GL renderer; says so on stderr as the program's debug line does, then quits.
+int bareWindow(bool gl) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return 1;
+    if (gl) {
+        SDL_Renderer* renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) return 1;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    } else {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return 1;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window);
+    }
+    std::fprintf(stderr, "window: first frame presented\n");
+    SDL_Quit();
+    return 0;
+}
+
+/// Runs `args` as a new process, its stderr read until a line holding `marker`; the wall time
+/// (ms) from starting it to that line, or a negative value when it never came. The process is
+/// then ended.
+double msToLine(const std::vector<std::string>& args, const char* marker, const char* extraEnv) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    if (extraEnv) env.push_back(const_cast<char*>(extraEnv));
+    env.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    double ms = -1;
+    std::string text;
+    char buffer[4096];
+    pollfd watched{pipeFds[0], POLLIN, 0};
+    while (spawned == 0 && poll(&watched, 1, 10000) > 0) {
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.find(marker) != std::string::npos) {
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+    }
+    close(pipeFds[0]);
+    if (spawned != 0) return -1;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ms;
 }
 
 /// Runs `args` as a new process with `extraEnv` added to the environment and its output sent to
@@ -92,11 +171,67 @@ void print(const Series& s) {
 
 }  // namespace
 
+/// The windowed start-up: each renderer against its bare window, in rotating order.
+int windowed(const std::string& bench, const std::string& program, const std::string& configDir) {
+    const std::string config = "PLAYROOM_CONFIG_DIR=" + configDir;
+    struct Pair {
+        const char* label;
+        std::vector<std::string> appArgs, bareArgs;
+        std::vector<double> app, bareMs;
+    };
+    std::array<Pair, 2> pairs = {{
+        {"software (the engine's frame through the window's surface)",
+         {program, "--renderer", "software", "--no-lock", "--verbose"},
+         {bench, "--bare-window", "software"},
+         {},
+         {}},
+        {"GL",
+         {program, "--renderer", "gl", "--no-lock", "--verbose"},
+         {bench, "--bare-window", "gl"},
+         {},
+         {}},
+    }};
+    const char* marker = "window: first frame presented";
+    for (Pair& p : pairs) {
+        if (msToLine(p.appArgs, marker, config.c_str()) < 0 || msToLine(p.bareArgs, marker, nullptr) < 0) {
+            std::printf("startup_bench: %s: no first frame (is there a display?)\n", p.label);
+            return 1;
+        }
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        for (size_t k = 0; k < pairs.size() * 2; ++k) {
+            const size_t turn = (k + static_cast<size_t>(i)) % (pairs.size() * 2);
+            Pair& p = pairs[turn / 2];
+            if (turn % 2 == 0) {
+                p.app.push_back(msToLine(p.appArgs, marker, config.c_str()));
+            } else {
+                p.bareMs.push_back(msToLine(p.bareArgs, marker, nullptr));
+            }
+        }
+    }
+    std::printf(
+        "startup_bench --window: %d fresh processes of each, in rotating order; ratios over blocks of %d\n",
+        kRuns, kBlock);
+    std::printf("  from starting the process to its first presented frame, 1024x768 window\n");
+    for (const Pair& p : pairs) {
+        const RatioSpread ratio = ratioSpread(p.app, p.bareMs, kBlock);
+        std::printf("  %s\n", p.label);
+        print({"playroom, title screen", {}, p.app});
+        print({"bare SDL window, presented once", {}, p.bareMs});
+        std::printf("    ratio  %.2fx (blocks %.2fx to %.2fx; goal <= 1.3x)\n", ratio.median, ratio.low,
+                    ratio.high);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--bare") == 0) return bare();
+    if (argc == 3 && std::strcmp(argv[1], "--bare-window") == 0)
+        return bareWindow(std::strcmp(argv[2], "gl") == 0);
     if (argc == 2 && std::strcmp(argv[1], "--loaded") == 0) return 0;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: startup_bench PLAYROOM_PROGRAM\n");
+    const bool window = argc == 3 && std::strcmp(argv[2], "--window") == 0;
+    if (argc != 2 && !window) {
+        std::fprintf(stderr, "usage: startup_bench PLAYROOM_PROGRAM [--window]\n");
         return 2;
     }
     char pattern[] = "/tmp/startup-bench-XXXXXX";
@@ -109,6 +244,11 @@ int main(int argc, char** argv) {
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string bench = length > 0 ? std::string(self, length) : argv[0];
     const std::string program = argv[1];
+    if (window) {
+        const int status = windowed(bench, program, pattern);
+        std::filesystem::remove_all(pattern);
+        return status;
+    }
     enum { kApp, kBare, kAppLoading, kBareLoading };
     std::array<Series, 4> series = {{
         {"playroom --headless, script \"end\"", {program, "--headless", "--script", script, "--events", "/dev/null"}, {}},

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/Options.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST_P(OptionsGood, Parse) {
     EXPECT_EQ(got.contentRoot, want.contentRoot);
     EXPECT_EQ(got.monkeyEvents, want.monkeyEvents);
     EXPECT_EQ(got.monkeyDraws, want.monkeyDraws);
+    EXPECT_EQ(got.renderer, want.renderer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{
             "contentDir", {"--content", "/opt/pack"}, with([](Options& o) { o.contentRoot = "/opt/pack"; })},
         GoodCase{"seedOnDesktop", {"--seed", "-7"}, with([](Options& o) { o.seed = -7; })},
+        GoodCase{"softwareRenderer", {"--renderer", "software"}, with([](Options& o) {
+                     o.renderer = engine::RendererRequest::Software;
+                 })},
+        GoodCase{"glRenderer", {"--renderer=gl"}, with([](Options& o) {
+                     o.renderer = engine::RendererRequest::Gl;
+                 })},
         GoodCase{"headlessAll",
                  {"--headless", "--size", "320x240", "--seed", "42", "--scene", "IntroScene", "--script",
                   "a.txt", "--events", "e.jsonl", "--monkey", "300", "--no-draw"},
@@ -145,17 +153,72 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"monkeyNeedsHeadless", {"--monkey", "10"}, "--monkey needs --headless"},
                       BadCase{"noDrawNeedsHeadless", {"--no-draw"}, "--no-draw needs --headless"},
                       BadCase{"fullscreenHeadless", {"--headless", "--fullscreen"}, "--fullscreen"},
-                      BadCase{"stretchHeadless", {"--headless", "--stretch"}, "--stretch has no window"}),
+                      BadCase{"stretchHeadless", {"--headless", "--stretch"}, "--stretch has no window"},
+                      BadCase{"rendererUnknown", {"--renderer", "vulkan"}, "bad --renderer 'vulkan'"},
+                      BadCase{"rendererMissing", {"--renderer"}, "--renderer needs a value"},
+                      BadCase{"rendererHeadless", {"--headless", "--renderer=gl"}, "--renderer has no"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The command line wins over the environment; a bad environment value is one log line and auto.
+TEST(OptionsRenderer, CommandLineThenEnvironmentThenAuto) {
+    using R = engine::RendererRequest;
+    struct Case {
+        std::optional<R> commandLine;
+        const char* environment;
+        R request;
+        const char* askedBy;
+        bool logged;
+    };
+    const Case cases[] = {
+        {std::nullopt, nullptr, R::Auto, "auto", false},
+        {std::nullopt, "", R::Auto, "auto", false},
+        {std::nullopt, "software", R::Software, "PLAYROOM_RENDERER", false},
+        {std::nullopt, "GL", R::Gl, "PLAYROOM_RENDERER", false},
+        {std::nullopt, "fast", R::Auto, "auto", true},
+        {R::Gl, "software", R::Gl, "--renderer", false},
+        {R::Auto, "software", R::Auto, "--renderer", false},
+    };
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment ? c.environment : "(unset)");
+        lines.clear();
+        Options options;
+        options.renderer = c.commandLine;
+        const auto [request, askedBy] = rendererAsked(options, c.environment);
+        EXPECT_EQ(request, c.request);
+        EXPECT_EQ(askedBy, c.askedBy);
+        EXPECT_EQ(lines.size(), c.logged ? 1u : 0u);
+    }
+    engine::setLogSink({});
+}
 
 TEST(OptionsUsage, NamesEveryOptionAndScriptCommand) {
     const std::string usage = usageText();
-    for (const char* word : {"--size",    "--fullscreen", "--scene",    "--seed",
-                             "--content", "--headless",   "--script",   "--events",
-                             "--monkey",  "--no-draw",    "--help",     "--verbose",
-                             "--version", "--parents",    "wait S",     "tap X Y",
-                             "drag X1 Y1 X2 Y2 S", "back", "background", "foreground",
-                             "screenshot FILE", "dump", "end"}) {
+    for (const char* word : {"--size",
+                             "--fullscreen",
+                             "--scene",
+                             "--seed",
+                             "--content",
+                             "--headless",
+                             "--script",
+                             "--events",
+                             "--monkey",
+                             "--no-draw",
+                             "--help",
+                             "--verbose",
+                             "--version",
+                             "--renderer",
+                             "--parents",
+                             "wait S",
+                             "tap X Y",
+                             "drag X1 Y1 X2 Y2 S",
+                             "back",
+                             "background",
+                             "foreground",
+                             "screenshot FILE",
+                             "dump",
+                             "end"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
 }

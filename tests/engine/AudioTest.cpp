@@ -315,6 +315,56 @@ TEST_F(AudioTest, TrackStartedFromATimerEndsExactlyItsLengthLater) {
     EXPECT_EQ(eventFrames[1], 180u);
 }
 
+// The desktop opens its sound device after the first frame: the music the first screen started
+// goes on there, looping or not, paused or not; nothing playing stays silent.
+TEST_F(AudioTest, HandedOverBackendTakesTheTrackOver) {
+    const std::string name = wav("sounds/title.wav", 2.0);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool loaded, playing, loop;
+    };
+    const Case cases[] = {
+        {"a looping track", [&] { audio().playBackgroundMusic(name, true); }, true, true, true},
+        {"a track played once", [&] { audio().playBackgroundMusic(name, false); }, true, true, false},
+        {"a paused track",
+         [&] {
+             audio().playBackgroundMusic(name, true);
+             audio().pauseBackgroundMusic();
+         },
+         true, false, true},
+        {"a stopped track",
+         [&] {
+             audio().playBackgroundMusic(name, true);
+             audio().stopBackgroundMusic();
+         },
+         false, false, false},
+        {"no track", [] {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio().reset();
+        c.before();
+        auto next = std::make_unique<SimulatedAudioBackend>();
+        SimulatedAudioBackend* taking = next.get();
+        events.clear();
+        audio().handOverTo(std::move(next));
+        backend = taking;
+        EXPECT_EQ(taking->loadedMusic(), c.loaded ? (dir / name).string() : "");
+        EXPECT_EQ(audio().isBackgroundMusicPlaying(), c.playing);
+        EXPECT_TRUE(events.empty())
+            << "the screen's music was started once, as far as anyone listening knows";
+        if (c.loaded && !c.playing) {
+            audio().resumeBackgroundMusic();
+            EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+        }
+        if (c.loaded) {
+            frames(60 * 3);
+            EXPECT_EQ(audio().isBackgroundMusicPlaying(), c.loop) << "a 2 s track after 3 s";
+        }
+    }
+}
+
 TEST_F(AudioTest, LoopingTrackNeverEnds) {
     audio().playBackgroundMusic(wav("sounds/loop.wav", 1.0), true);
     EXPECT_EQ(framesWhilePlaying(1.0f / 60, 60 * 60), 60 * 60);

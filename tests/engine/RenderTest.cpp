@@ -1116,53 +1116,169 @@ TEST_F(RenderTest, WindowScreenshotTakesTheFrameBeforeItIsPresented) {
 TEST_F(RenderTest, WindowDrawsAndPresentsOnlyFramesThatChanged) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 256, 192, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    renderer = SdlRenderer::createForWindow(window, false);
-    ASSERT_NE(renderer, nullptr);
+    for (bool throughSurface : {false, true}) {
+        SCOPED_TRACE(throughSurface ? "drawn into the window's surface" : "drawn by SDL's renderer");
+        SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 256, 192, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = throughSurface ? SdlRenderer::createForWindowSurface(window)
+                                  : SdlRenderer::createForWindow(window, false);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->drawsOnWindowSurface(), throughSurface);
+        scene->removeAllChildren();
+        Director& director = Director::instance();
+        director.getOpenGLView()->setFrameSize(256, 192);
+        director.setRenderer(renderer.get());
+        writeSolid(dir / "red.png", 40, 40, kRed);
+        writeSolid(dir / "blue.png", 40, 40, kBlue);
+        Ptr<Sprite> sprite = addSprite("red.png", {512, 384});
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            bool presented;
+        };
+        const Step steps[] = {
+            {"the first frame", [] {}, true},
+            {"nothing changed", [] {}, false},
+            {"moved",
+             [&] {
+                 sprite->setPosition({520, 384});
+             },
+             true},
+            {"nothing changed again", [] {}, false},
+            {"tinted",
+             [&] {
+                 sprite->setColor({255, 128, 128});
+             },
+             true},
+            {"another picture of the same size", [&] { sprite->setTexture("blue.png"); }, true},
+            {"the window was exposed", [&] { renderer->requestRedraw(); }, true},
+            {"the device was reset", [&] { renderer->handleDeviceReset(); }, true},
+            {"a node added that draws nothing", [&] { scene->addChild(Node::create()); }, false},
+            {"hidden", [&] { sprite->setVisible(false); }, true},
+        };
+        int presented = renderer->presentedFrames();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.change();
+            director.drawFrame();
+            presented += step.presented ? 1 : 0;
+            EXPECT_EQ(renderer->presentedFrames(), presented);
+        }
+        // A screenshot of an unchanged frame still draws it.
+        EXPECT_TRUE(renderer->saveScreenshot((dir / "window.png").string()));
+
+        director.setRenderer(nullptr);
+        renderer.reset();
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+/// The red, green and blue of every pixel of `area` of `surface` (any format), row by row.
+std::vector<Rgba> colours(SDL_Surface* surface, const SDL_Rect& area) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    std::vector<Rgba> out;
+    if (!rgba) return out;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            out.push_back({p[0], p[1], p[2], 255});
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+/// How many of the pixels differ by more than `tolerance` in a channel.
+size_t differing(const std::vector<Rgba>& a, const std::vector<Rgba>& b, int tolerance) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t count = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        count += std::abs(a[i].r - b[i].r) > tolerance || std::abs(a[i].g - b[i].g) > tolerance ||
+                 std::abs(a[i].b - b[i].b) > tolerance;
+    }
+    return count;
+}
+
+// The window without GPU shows the engine's own frame: the pixels of the offscreen one (SDL's
+// own flips within a rounding), in the area between the bars, at every size the window takes.
+TEST_F(RenderTest, WindowSurfaceShowsTheOffscreenFrameBetweenBlackBarsAtEverySize) {
+    writePicture(dir / "sky.png", 1024, 768, [](int x, int y) { return Rgba{x / 4, y / 3, 128}; });
+    writePicture(dir / "ball.png", 60, 40, [](int x, int y) {
+        return Rgba{255, x * 4, y * 6, (x + y) % 3 == 0 ? 0 : 40 + 5 * x};
+    });
+    auto build = [&] {
+        scene->removeAllChildren();
+        addSprite("sky.png", {512, 384});
+        addSprite("ball.png", {200, 600});
+        addSprite("ball.png", {300, 600})->setColor({255, 128, 0});
+        addSprite("ball.png", {400, 600})->setOpacity(128);
+        addSprite("ball.png", {500, 600})->setBlendMode(BlendMode::Additive);
+        addSprite("ball.png", {600, 600})->setScale(2.5f);
+        addSprite("ball.png", {700, 600})->setFlipX(true);
+        Ptr<ColorLayer> shade = ColorLayer::create({0, 40, 90}, 100, 300, 200);
+        shade->setPosition({100, 100});
+        scene->addChild(shade);
+    };
     Director& director = Director::instance();
-    director.getOpenGLView()->setFrameSize(256, 192);
-    director.setRenderer(renderer.get());
-    writeSolid(dir / "red.png", 40, 40, kRed);
-    writeSolid(dir / "blue.png", 40, 40, kBlue);
-    Ptr<Sprite> sprite = addSprite("red.png", {512, 384});
+    auto offscreenFrame = [&](int w, int h) {
+        auto out = SdlRenderer::createOffscreen(w, h);
+        director.getOpenGLView()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        director.setRenderer(out.get());
+        build();
+        director.drawFrame();
+        SDL_RenderFlush(out->sdlRenderer());
+        std::vector<Rgba> pixels = colours(out->offscreenSurface(), {0, 0, w, h});
+        director.setRenderer(nullptr);
+        return pixels;
+    };
+
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_Window* window =
+        SDL_CreateWindow("render test", 0, 0, 400, 240, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
     struct Step {
         const char* name;
-        std::function<void()> change;
-        bool presented;
+        int windowW, windowH;
+        SDL_Rect area;  // where the frame is shown
     };
     const Step steps[] = {
-        {"the first frame", [] {}, true},
-        {"nothing changed", [] {}, false},
-        {"moved",
-         [&] {
-             sprite->setPosition({520, 384});
-         },
-         true},
-        {"nothing changed again", [] {}, false},
-        {"tinted",
-         [&] {
-             sprite->setColor({255, 128, 128});
-         },
-         true},
-        {"another picture of the same size", [&] { sprite->setTexture("blue.png"); }, true},
-        {"the window was exposed", [&] { renderer->requestRedraw(); }, true},
-        {"the device was reset", [&] { renderer->handleDeviceReset(); }, true},
-        {"a node added that draws nothing", [&] { scene->addChild(Node::create()); }, false},
-        {"hidden", [&] { sprite->setVisible(false); }, true},
+        {"4:3 between bars on a wide window", 400, 240, {40, 0, 320, 240}},
+        {"the window made smaller: its surface is replaced", 200, 150, {0, 0, 200, 150}},
+        {"stretched over a tall window", 160, 300, {0, 0, 160, 300}},
+        {"bars above and below", 160, 300, {0, 90, 160, 120}},
     };
-    int presented = renderer->presentedFrames();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        step.change();
+        const std::vector<Rgba> expected = offscreenFrame(step.area.w, step.area.h);
+        if (!renderer) renderer = SdlRenderer::createForWindowSurface(window);
+        ASSERT_NE(renderer, nullptr);
+        SDL_SetWindowSize(window, step.windowW, step.windowH);
+        EXPECT_EQ(renderer->outputSize(),
+                  Size(static_cast<float>(step.windowW), static_cast<float>(step.windowH)));
+        SDL_RenderSetViewport(renderer->sdlRenderer(), &step.area);
+        director.getOpenGLView()->setFrameSize(static_cast<float>(step.area.w),
+                                               static_cast<float>(step.area.h));
+        director.setRenderer(renderer.get());
+        build();
+        renderer->requestRedraw();
         director.drawFrame();
-        presented += step.presented ? 1 : 0;
-        EXPECT_EQ(renderer->presentedFrames(), presented);
-    }
-    // A screenshot of an unchanged frame still draws it.
-    EXPECT_TRUE(renderer->saveScreenshot((dir / "window.png").string()));
 
-    director.setRenderer(nullptr);
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->w, step.windowW);
+        // The engine's copies and fills give the very pixels; the flipped picture is SDL's, whose
+        // blend into a blue-first target rounds apart by a little.
+        EXPECT_EQ(differing(colours(shown, step.area), expected, 2), 0u);
+        const std::vector<Rgba> whole = colours(shown, {0, 0, shown->w, shown->h});
+        size_t lit = 0;
+        for (const Rgba& c : whole) lit += !(c == kBlack);
+        size_t litInArea = 0;
+        for (const Rgba& c : colours(shown, step.area)) litInArea += !(c == kBlack);
+        EXPECT_EQ(lit, litInArea) << "the bars stay black";
+        director.setRenderer(nullptr);
+    }
     renderer.reset();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

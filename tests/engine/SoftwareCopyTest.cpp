@@ -187,6 +187,30 @@ TEST_P(SoftwareCopyTest, GivesSdlsPixels) {
     std::memcpy(ownFrame_->pixels, background_.data(), background_.size());
     copyPlain(texels_, c.src, ownFrame_, c.dst, c.tint, c.blend, columns_);
     EXPECT_EQ(differingBytes(), 0) << "without vector instructions";
+    std::memcpy(ownFrame_->pixels, background_.data(), background_.size());
+    copyResampled(resample(texels_, c.src, c.dst.w, c.dst.h), c.src, ownFrame_, c.dst, c.tint, c.blend,
+                  columns_);
+    EXPECT_EQ(differingBytes(), 0) << "from the picture sampled once at the copy's size";
+
+    // Into a blue-first frame (as a window's surface holds it), with the picture and the tint in
+    // that order: the same pixels.
+    auto swapRedAndBlue = [](uint8_t* bytes, size_t count) {
+        for (size_t i = 0; i + 3 < count; i += 4) std::swap(bytes[i], bytes[i + 2]);
+    };
+    SDL_Surface* blueFirstFrame = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_BGRA32);
+    ASSERT_TRUE(drawsInto(blueFirstFrame) && blueFirst(blueFirstFrame));
+    auto* frameBytes = static_cast<uint8_t*>(blueFirstFrame->pixels);
+    std::memcpy(frameBytes, background_.data(), background_.size());
+    swapRedAndBlue(frameBytes, background_.size());
+    Texels blueFirstTexels = texels_;
+    swapRedAndBlue(reinterpret_cast<uint8_t*>(blueFirstTexels.pixels.data()),
+                   blueFirstTexels.pixels.size() * 4);
+    copy(blueFirstTexels, c.src, blueFirstFrame, c.dst, {c.tint.b, c.tint.g, c.tint.r, c.tint.a}, c.blend,
+         columns_);
+    swapRedAndBlue(frameBytes, background_.size());
+    std::memcpy(ownFrame_->pixels, frameBytes, background_.size());
+    SDL_FreeSurface(blueFirstFrame);
+    EXPECT_EQ(differingBytes(), 0) << "into a blue-first frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, SoftwareCopyTest, ::testing::ValuesIn(kCases),

@@ -28,8 +28,23 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (effectsVolume_ != 1) backend_->setEffectsVolume(effectsVolume_);
 }
 
+void AudioEngine::handOverTo(std::unique_ptr<AudioBackend> backend) {
+    const MusicState music = music_;
+    const std::string file = musicFile_;
+    setBackend(std::move(backend));
+    if (music != MusicState::Playing && music != MusicState::Paused) return;
+    musicFile_ = file;
+    const bool playing = backend_->playMusic(FileUtils::instance().resolveContent(file), musicLoops_);
+    music_ = playing ? MusicState::Playing : MusicState::Ended;
+    if (playing && music == MusicState::Paused) {
+        backend_->pauseMusic();
+        music_ = MusicState::Paused;
+    }
+}
+
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     musicFile_ = file;
+    musicLoops_ = loop;
     std::string path = FileUtils::instance().resolveContent(file);
     if (path.empty()) log("audio: music file not found: %s", file.c_str());
     // Even a missing track replaces the one playing: the caller asked for that one, not the old.

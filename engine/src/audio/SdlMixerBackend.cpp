@@ -25,11 +25,12 @@ SdlMixerBackend::SdlMixerBackend(std::string libraryFile)
     : libraryFile_(std::move(libraryFile)), channelEffect_(kChannels, 0) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
-    if (!open_) return;
-    reset();
-    mix_->CloseAudio();
-    mix_->Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (open_) {
+        reset();
+        mix_->CloseAudio();
+        mix_->Quit();
+    }
+    if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlMixerBackend::openDevice() {
@@ -41,12 +42,14 @@ bool SdlMixerBackend::openDevice() {
         log("audio: no sound device (%s); staying silent", SDL_GetError());
         return false;
     }
+    audioUp_ = true;
     // Without the MP3 decoder each MP3 file fails on its own line; WAV still plays.
     if ((mix_->Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("audio: no MP3 decoder (%s)", Mix_GetError());
     if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: cannot open the sound device (%s); staying silent", Mix_GetError());
         mix_->Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL's audio stays up until the backend goes: quitting it waits for its device-watching
+        // thread to wake (up to 100 ms), which would hold back the first frame.
         return false;
     }
     mix_->AllocateChannels(kChannels);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "LiveTextures.h"
 #include "engine/core/Director.h"
@@ -86,6 +88,18 @@ bool truncatedToPixels(const SDL_FRect& r, SDL_Rect& pixels) {
     return true;
 }
 
+// A colour in the byte order of `target` (red and blue trade places in a blue-first one).
+software_copy::Tint inOrderOf(const SDL_Surface* target, software_copy::Tint colour) {
+    if (software_copy::blueFirst(target)) std::swap(colour.r, colour.b);
+    return colour;
+}
+
+// Red and blue trade places in every texel.
+void swapRedAndBlue(software_copy::Texels& texels) {
+    auto* bytes = reinterpret_cast<uint8_t*>(texels.pixels.data());
+    for (size_t i = 0; i < texels.pixels.size() * 4; i += 4) std::swap(bytes[i], bytes[i + 2]);
+}
+
 bool savePng(SDL_Surface* surface, const std::string& path) {
     if (IMG_SavePNG(surface, path.c_str()) != 0) {
         log("cannot save screenshot: %s (%s)", path.c_str(), IMG_GetError());
@@ -115,6 +129,36 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     std::unique_ptr<SdlRenderer> result(new SdlRenderer);
     result->renderer_ = renderer;
+    result->noteRendererKind();
+    return result;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindowSurface(SDL_Window* window) {
+    if (!window) {
+        log("cannot create a renderer: no window");
+        return nullptr;
+    }
+    // Without this SDL shows a window's surface through a GL texture, a slow upload and present
+    // when GL itself runs in software.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The nearest texel, as in the offscreen frame: the engine's own copies then scale too.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
+    // By index: a render driver named in the environment must not take its place.
+    int software = -1;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) software = i;
+    }
+    SDL_Renderer* renderer =
+        software >= 0 ? SDL_CreateRenderer(window, software, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!renderer) {
+        log("cannot draw into the window's surface (%s)",
+            software >= 0 ? SDL_GetError() : "no software renderer");
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> result(new SdlRenderer);
+    result->renderer_ = renderer;
+    result->window_ = window;
     result->noteRendererKind();
     return result;
 }
@@ -159,6 +203,8 @@ void SdlRenderer::closeDevice() {
     invalidateAllTextures();
     live_textures::stopWatching(this);
     texels_.clear();
+    if (view_) SDL_FreeSurface(view_);
+    view_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = nullptr;
@@ -198,6 +244,31 @@ Size SdlRenderer::maxTextureSize() const {
     if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) info = {};
     auto side = [](int stated) { return static_cast<float>(stated > 0 ? stated : kDefaultMaxTextureSide); };
     return {side(info.max_texture_width), side(info.max_texture_height)};
+}
+
+SDL_Surface* SdlRenderer::softwareTarget() {
+    if (surface_) return surface_;
+    if (!window_) return nullptr;
+    SDL_Surface* whole = SDL_GetWindowSurface(window_);
+    if (!whole || !whole->pixels) return nullptr;
+    // SDL draws inside the viewport (the frame's area between any bars): so does the engine, through
+    // a surface made of that part of the window's pixels.
+    SDL_Rect viewport{}, area{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const SDL_Rect all{0, 0, whole->w, whole->h};
+    if (!SDL_IntersectRect(&viewport, &all, &area)) return nullptr;
+    auto* first =
+        static_cast<uint8_t*>(whole->pixels) + static_cast<ptrdiff_t>(area.y) * whole->pitch + area.x * 4;
+    if (view_ && view_->pixels == first && view_->w == area.w && view_->h == area.h &&
+        view_->pitch == whole->pitch && view_->format->format == whole->format->format) {
+        return view_;
+    }
+    if (view_) SDL_FreeSurface(view_);
+    view_ = whole->format->BytesPerPixel == 4
+                ? SDL_CreateRGBSurfaceWithFormatFrom(first, area.w, area.h, 32, whole->pitch,
+                                                     whole->format->format)
+                : nullptr;
+    return view_;
 }
 
 void SdlRenderer::beginFrame() {
@@ -288,13 +359,14 @@ bool SdlRenderer::fillUprightQuad(const Vertex* v) {
     const SDL_FRect rect{snapToPixel(left), snapToPixel(top), snapToPixel(right - left),
                          snapToPixel(bottom - top)};
     SDL_Rect pixels;
-    if (surface_ && v[0].a < 255 && truncatedToPixels(rect, pixels)) {
+    SDL_Surface* target = v[0].a < 255 ? softwareTarget() : nullptr;
+    if (software_copy::drawsInto(target) && truncatedToPixels(rect, pixels)) {
         // SDL blends a fill pixel by pixel in generic code; the engine's own fill gives its pixels
         // (on the whole pixels SDL truncates the rectangle to, at least one each way) faster.
         SDL_RenderFlush(renderer_);
         pixels.w = std::max(pixels.w, 1);
         pixels.h = std::max(pixels.h, 1);
-        software_copy::fill(surface_, pixels, {v[0].r, v[0].g, v[0].b, v[0].a});
+        software_copy::fill(target, pixels, inOrderOf(target, {v[0].r, v[0].g, v[0].b, v[0].a}));
         return true;
     }
     // An opaque fill needs no blending: a plain store of the colour.
@@ -348,8 +420,9 @@ void SdlRenderer::copyPictureQuad(Texture2D& texture, SDL_Texture* handle, softw
 bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
                                   const SDL_Rect& src, const SDL_FRect& dst, const Vertex& colour) {
     using namespace software_copy;
-    if (!surface_) return false;
-    const Tint tint{colour.r, colour.g, colour.b, colour.a};
+    SDL_Surface* surface = softwareTarget();
+    if (!drawsInto(surface)) return false;
+    const Tint tint = inOrderOf(surface, {colour.r, colour.g, colour.b, colour.a});
     // Where SDL's software renderer puts it: every side truncated to a whole pixel.
     SDL_Rect target;
     if (!truncatedToPixels(dst, target)) return false;
@@ -359,19 +432,47 @@ bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, softw
     if (format != SDL_PIXELFORMAT_RGBA32) return false;
     SDL_ScaleMode scaling = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(handle, &scaling);
-    if (!sameAsSdl(src, target, surface_, tint, blend, scaling == SDL_ScaleModeNearest)) return false;
-    const Texels* texels = texelsOf(texture, handle);
+    if (!sameAsSdl(src, target, surface, tint, blend, scaling == SDL_ScaleModeNearest)) return false;
+    KeptTexels* kept = texelsOf(texture, handle, blueFirst(surface));
+    const Texels* texels = kept ? &kept->texels : nullptr;
     // SDL clips a source reaching past the picture, and scales what is left.
     if (!texels || src.x < 0 || src.y < 0 || src.x + src.w > texels->w || src.y + src.h > texels->h) return false;
     SDL_RenderFlush(renderer_);  // what SDL still holds goes below
-    software_copy::copy(*texels, src, surface_, target, tint, blend, columns_);
+    if (const Texels* resampled = resampledFor(*kept, src, target.w, target.h)) {
+        copyResampled(*resampled, src, surface, target, tint, blend, columns_);
+    } else {
+        copy(*texels, src, surface, target, tint, blend, columns_);
+    }
     return true;
 }
 
-const software_copy::Texels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Texture* handle) {
+const software_copy::Texels* SdlRenderer::resampledFor(KeptTexels& kept, const SDL_Rect& src, int w, int h) {
+    if (src.w == w && src.h == h) return nullptr;
+    auto same = [&](const Resampled& r) {
+        return r.srcX == src.x && r.srcY == src.y && r.srcW == src.w && r.srcH == src.h && r.w == w &&
+               r.h == h;
+    };
+    if (same(kept.resampled)) return &kept.resampled.texels;
+    // A picture drawn at one scaled size frame after frame (a large picture shown smaller, as a
+    // high-definition one in a window is) is sampled once, so that its rows are read in order; a
+    // size that changes every draw (a scaling action, particles) is sampled as it is drawn.
+    const bool again = same(kept.lastScaled);
+    kept.lastScaled = {src.x, src.y, src.w, src.h, w, h, {}};
+    constexpr long long kLargest = 4096LL * 4096;
+    if (!again || static_cast<long long>(w) * h > kLargest) return nullptr;
+    kept.resampled = {src.x, src.y, src.w, src.h, w, h, software_copy::resample(kept.texels, src, w, h)};
+    return kept.resampled.texels.pixels.empty() ? nullptr : &kept.resampled.texels;
+}
+
+SdlRenderer::KeptTexels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Texture* handle, bool blueFirst) {
     auto [entry, fresh] = texels_.try_emplace(texture.serial());
     entry->second.lastFrame = frames_;
-    if (!fresh) return entry->second.texels.pixels.empty() ? nullptr : &entry->second.texels;
+    if (!fresh && entry->second.blueFirst == blueFirst) {
+        return entry->second.texels.pixels.empty() ? nullptr : &entry->second;
+    }
+    entry->second = {};
+    entry->second.lastFrame = frames_;
+    entry->second.blueFirst = blueFirst;
     // The device keeps the picture's only copy: drawn unblended into a target of its own and read.
     software_copy::Texels& texels = entry->second.texels;
     int w = 0, h = 0;
@@ -388,8 +489,10 @@ const software_copy::Texels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Textu
     SDL_SetTextureAlphaMod(handle, 255);
     SDL_RenderCopy(renderer_, handle, nullptr, nullptr);
     texels.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // Read as held (a plain copy), then turned round here: SDL converts pixel by pixel, slowly.
     const bool read =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, texels.pixels.data(), w * 4) == 0;
+    if (read && blueFirst) swapRedAndBlue(texels);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_DestroyTexture(copy);
     SDL_SetTextureBlendMode(handle, mode);
@@ -399,7 +502,7 @@ const software_copy::Texels* SdlRenderer::texelsOf(Texture2D& texture, SDL_Textu
     }
     texels.w = w;
     texels.h = h;
-    return &texels;
+    return &entry->second;
 }
 
 void SdlRenderer::forgetUnusedTexels() {
@@ -433,7 +536,8 @@ void SdlRenderer::endFrame() {
     std::swap(frame_, shown_);
     if (!capturePath_.empty()) captureSaved_ = captureRenderer(capturePath_);
     SDL_RenderPresent(renderer_);
-    ++presented_;
+    if (++presented_ == 1) logDebug("window: first frame presented");
+    if (window_ && ++frames_ % 60 == 0) forgetUnusedTexels();
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

@@ -105,9 +105,8 @@ void sampleColumns(const Mapping& m, const SDL_Rect& src, const SDL_Rect& dst, s
 }
 
 bool usable(const Texels& texels, const SDL_Rect& src, const SDL_Surface* target) {
-    return target && target->format && target->format->format == SDL_PIXELFORMAT_RGBA32 && src.w > 0 &&
-           src.h > 0 && src.x >= 0 && src.y >= 0 && end(src.x, src.w) <= texels.w &&
-           end(src.y, src.h) <= texels.h &&
+    return drawsInto(target) && src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 &&
+           end(src.x, src.w) <= texels.w && end(src.y, src.h) <= texels.h &&
            texels.pixels.size() == static_cast<size_t>(texels.w) * static_cast<size_t>(texels.h);
 }
 
@@ -203,13 +202,17 @@ void copyRows(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, co
     const __m128i tint16 = _mm_set_epi16(tint.a, tint.b, tint.g, tint.r, tint.a, tint.b, tint.g, tint.r);
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool sameSize = src.w == dst.w;
     forEachRow(texels, src, target, dst, columns, [&](const uint32_t* texelRow, uint8_t* out, int count) {
         const int* column = columns.data();
+        const uint32_t* first = texelRow + column[0];  // the row's texels in order, at the same size
         int i = 0;
         for (; i + 4 <= count; i += 4) {
-            const __m128i s = _mm_set_epi32(
-                static_cast<int>(texelRow[column[i + 3]]), static_cast<int>(texelRow[column[i + 2]]),
-                static_cast<int>(texelRow[column[i + 1]]), static_cast<int>(texelRow[column[i]]));
+            const __m128i s = sameSize ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i))
+                                       : _mm_set_epi32(static_cast<int>(texelRow[column[i + 3]]),
+                                                       static_cast<int>(texelRow[column[i + 2]]),
+                                                       static_cast<int>(texelRow[column[i + 1]]),
+                                                       static_cast<int>(texelRow[column[i]]));
             // Four clear texels leave the pixels as they are when blending.
             if (kBlend != Blend::None &&
                 _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xFFFF)
@@ -260,8 +263,22 @@ constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
 
 }  // namespace
 
+bool drawsInto(const SDL_Surface* target) {
+    if (!target || !target->format || !target->pixels) return false;
+    const uint32_t format = target->format->format;
+    return format == SDL_PIXELFORMAT_RGBA32 || blueFirst(target);
+}
+
+bool blueFirst(const SDL_Surface* target) {
+    if (!target || !target->format) return false;
+    const uint32_t format = target->format->format;
+    // XRGB8888 is B, G, R, X in memory on a little-endian machine.
+    return format == SDL_PIXELFORMAT_BGRA32 ||
+           (SDL_BYTEORDER == SDL_LIL_ENDIAN && format == SDL_PIXELFORMAT_XRGB8888);
+}
+
 void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour) {
-    if (!target || !target->format || target->format->format != SDL_PIXELFORMAT_RGBA32 || colour.a == 0) return;
+    if (!drawsInto(target) || colour.a == 0) return;
     const SDL_Rect area = clipped(rect, target);
 #if defined(__SSE2__)
     // A white texel tinted by the colour is the colour: its own part of the blend is the same for
@@ -288,17 +305,19 @@ void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour) {
     }
 }
 
-bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface*, Tint tint, Blend blend,
+bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* target, Tint tint, Blend blend,
                bool nearest) {
     const bool scaled = src.w != dst.w || src.h != dst.h;
     if (scaled && !nearest) return false;
-    // A plain unblended copy of the picture's own size is a row copy in SDL already.
-    return scaled || tint.modulates() || blend != Blend::None;
+    // A plain unblended copy of the picture's own size is a row copy in SDL already, unless SDL
+    // must turn every texel round into a blue-first target.
+    return scaled || tint.modulates() || blend != Blend::None || blueFirst(target);
 }
 
-void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
-               Blend blend, std::vector<int>& scratch) {
-    const bool quick = blendsQuickly(src, dst, target, tint, blend);
+namespace {
+/// copyPlain with the choice of SDL's quick blend made by the caller.
+void copyPlainAs(bool quick, const Texels& texels, const SDL_Rect& src, SDL_Surface* target,
+                 const SDL_Rect& dst, Tint tint, Blend blend, std::vector<int>& scratch) {
     forEachRow(texels, src, target, dst, scratch, [&](const uint32_t* texelRow, uint8_t* out, int count) {
         if (quick) {
             for (int i = 0; i < count; ++i)
@@ -312,10 +331,11 @@ void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, c
     });
 }
 
-void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
-          Blend blend, std::vector<int>& scratch) {
+/// copy() with the choice of SDL's quick blend made by the caller.
+void copyAs(bool quick, const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst,
+            Tint tint, Blend blend, std::vector<int>& scratch) {
 #if defined(__SSE2__)
-    if (blendsQuickly(src, dst, target, tint, blend)) return blendRowsQuickly(texels, src, target, dst, scratch);
+    if (quick) return blendRowsQuickly(texels, src, target, dst, scratch);
     switch (blend) {
         case Blend::None:
             return copyRows<Blend::None>(texels, src, target, dst, tint, scratch);
@@ -325,8 +345,48 @@ void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const 
             return copyRows<Blend::Additive>(texels, src, target, dst, tint, scratch);
     }
 #else
-    copyPlain(texels, src, target, dst, tint, blend, scratch);
+    copyPlainAs(quick, texels, src, target, dst, tint, blend, scratch);
 #endif
+}
+}  // namespace
+
+void copyPlain(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+               Blend blend, std::vector<int>& scratch) {
+    copyPlainAs(blendsQuickly(src, dst, target, tint, blend), texels, src, target, dst, tint, blend, scratch);
+}
+
+void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
+          Blend blend, std::vector<int>& scratch) {
+    copyAs(blendsQuickly(src, dst, target, tint, blend), texels, src, target, dst, tint, blend, scratch);
+}
+
+Texels resample(const Texels& texels, const SDL_Rect& src, int w, int h) {
+    Texels out;
+    if (w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > texels.w ||
+        src.y + src.h > texels.h) {
+        return out;
+    }
+    const uint64_t stepX = (uint64_t{static_cast<uint32_t>(src.w)} << 16) / static_cast<uint32_t>(w);
+    const uint64_t stepY = (uint64_t{static_cast<uint32_t>(src.h)} << 16) / static_cast<uint32_t>(h);
+    out.w = w;
+    out.h = h;
+    out.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) columns[static_cast<size_t>(x)] = src.x + Mapping::texel(stepX, x);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = texels.pixels.data() + static_cast<size_t>(src.y + Mapping::texel(stepY, y)) *
+                                                         static_cast<size_t>(texels.w);
+        uint32_t* to = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) to[x] = row[columns[static_cast<size_t>(x)]];
+    }
+    return out;
+}
+
+void copyResampled(const Texels& resampled, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst,
+                   Tint tint, Blend blend, std::vector<int>& scratch) {
+    if (resampled.w != dst.w || resampled.h != dst.h) return;
+    copyAs(blendsQuickly(src, dst, target, tint, blend), resampled, {0, 0, dst.w, dst.h}, target, dst, tint,
+           blend, scratch);
 }
 
 }  // namespace engine::software_copy

@@ -41,6 +41,9 @@ public:
 
     /// Replaces (and destroys) the backend; null installs a simulated one, so call that before SDL_Quit.
     void setBackend(std::unique_ptr<AudioBackend> backend);
+    /// Replaces the backend and starts the track that was playing (or paused) again on the new
+    /// one, from its beginning: a sound device opened once the first frame is shown.
+    void handOverTo(std::unique_ptr<AudioBackend> backend);
 
     /// Plays a content file as the one music track, replacing or restarting the current one.
     void playBackgroundMusic(const std::string& file, bool loop);
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     MusicState music_ = MusicState::Stopped;
     std::string musicFile_;
+    bool musicLoops_ = false;
     float volume_ = 1;
     float effectsVolume_ = 1;
     std::function<void(const AudioEvent&)> listener_;

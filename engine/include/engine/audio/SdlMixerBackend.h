@@ -62,6 +62,7 @@ private:
     const MixerLibrary* mix_ = nullptr;  // set once loaded; every call below goes through it
     bool tried_ = false;
     bool open_ = false;
+    bool audioUp_ = false;  // SDL's audio subsystem was started here
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     std::vector<int> pausedChannels_;  // the channels pauseEffects froze

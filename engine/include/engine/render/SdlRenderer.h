@@ -1,6 +1,6 @@
 // The SDL backend of the renderer: draws into a window through an accelerated SDL renderer, or
-// into an offscreen RGBA surface through SDL's software renderer (headless runs, tests and
-// benchmarks; no video subsystem needed).
+// the engine's own software frame into a window's surface (no GPU) or into an offscreen RGBA
+// surface (headless runs, tests and benchmarks; no video subsystem needed).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,9 @@ class SdlRenderer : public Renderer {
 public:
     /// A renderer presenting to `window`; null (and a log line) when SDL cannot make one.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    /// A renderer drawing the engine's own software frame straight into `window`'s surface and
+    /// showing it through the window system, no GL; null (and a log line) when SDL cannot.
+    static std::unique_ptr<SdlRenderer> createForWindowSurface(SDL_Window* window);
     /// A renderer drawing into a surface of width × height pixels; null (and a log line) on failure.
     static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
     /// Drops every device texture first, so that none outlives the SDL renderer.
@@ -61,6 +64,10 @@ public:
     /// How many window frames have been drawn and presented (unchanged frames are not).
     int presentedFrames() const { return presented_; }
 
+    /// True when SDL draws in software (offscreen, a window's surface, or SDL's own fallback).
+    bool isSoftware() const { return software_; }
+    /// True when drawing the engine's frame into a window's surface (no GL).
+    bool drawsOnWindowSurface() const { return window_ != nullptr; }
     /// The SDL renderer drawn with (null after a failed resize).
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     /// The offscreen target (RGBA32), or null for a window renderer.
@@ -77,13 +84,20 @@ private:
     /// Draws a plain picture quad as one texture copy (exact for any scale, flip or turn).
     void copyPictureQuad(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
                          const Vertex* vertices);
-    /// Draws an upright copy straight into the offscreen surface where that gives SDL's pixels;
+    /// Draws an upright copy straight into the software target where that gives SDL's pixels;
     /// false when SDL is to draw it.
     bool copyIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
                          const SDL_Rect& src, const SDL_FRect& dst, const Vertex& colour);
+    struct KeptTexels;
     /// The picture's texels as the device holds them (read once, then kept while it is drawn and
-    /// alive).
-    const software_copy::Texels* texelsOf(Texture2D& texture, SDL_Texture* handle);
+    /// alive);
+    /// null when they cannot be read.
+    KeptTexels* texelsOf(Texture2D& texture, SDL_Texture* handle, bool blueFirst);
+    /// The picture's `src` sampled at w × h when it is drawn at that size again; else null.
+    const software_copy::Texels* resampledFor(KeptTexels& kept, const SDL_Rect& src, int w, int h);
+    /// The surface the engine's own copies and fills draw into (the offscreen one, or the
+    /// window's pixels inside the viewport); null where only SDL draws (GL).
+    SDL_Surface* softwareTarget();
     void forgetUnusedTexels();
     /// Fills an untextured quad whose sides follow the pixel axes; false for any other quad.
     bool fillUprightQuad(const Vertex* vertices);
@@ -97,6 +111,8 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen only
+    SDL_Window* window_ = nullptr;    // a window drawn through its surface only
+    SDL_Surface* view_ = nullptr;     // that window's pixels inside the viewport
     bool inFrame_ = false;
     std::string capturePath_;  // window only: taken in endFrame, before presenting
     bool captureSaved_ = false;
@@ -105,9 +121,17 @@ private:
     RecordedFrame frame_, shown_;  // window only: the frame being drawn and the one on screen
     bool redraw_ = true;
     int presented_ = 0;
-    // Offscreen only: texels of pictures drawn straight into the surface, by texture serial.
+    // Texels of pictures drawn straight into a software target, by texture serial.
+    struct Resampled {
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // the part of the picture
+        int w = 0, h = 0;                            // the size it is drawn at
+        software_copy::Texels texels;
+    };
     struct KeptTexels {
         software_copy::Texels texels;  // empty when they could not be read
+        bool blueFirst = false;        // the byte order they were read in
+        Resampled lastScaled;          // the part and size of the last scaled copy (no texels)
+        Resampled resampled;           // a part sampled at a size it was drawn at twice running
         long lastFrame = 0;
     };
     std::unordered_map<uint64_t, KeptTexels> texels_;
