@@ -89,12 +89,14 @@ bool speakWithFestival(const Speech& speech, const std::string& wav, std::string
                             ")))) (utt.wave.resample u " + std::to_string(kRate) + ") (utt.save.wave u " +
                             schemeString(wav) + " 'riff))";
     // A small Lisp heap: festival's default one takes longer to set up than a line takes to say.
-    return run({"festival", "--heap", "1000000", "-b", std::string("(voice_") + kFestivalVoice + ")", engine, say},
-               error);
+    return run(
+        {"festival", "--heap", "1000000", "-b", std::string("(voice_") + kFestivalVoice + ")", engine, say},
+        error);
 }
 
 /// Says `speech` into `wav` with the espeak-ng voice `voice` (such as "en-us+f3").
-bool speakWithEspeak(const Speech& speech, const std::string& voice, const std::string& wav, std::string* error) {
+bool speakWithEspeak(const Speech& speech, const std::string& voice, const std::string& wav,
+                     std::string* error) {
     return run({"espeak-ng", "-v", voice, "-s", std::to_string(std::lround(speech.speed)), "-p",
                 std::to_string(std::lround(speech.pitch)), "-w", wav, speech.text},
                error);
@@ -107,8 +109,10 @@ bool festivalInstalled() {
         const bool found = std::filesystem::is_directory(kFestivalVoiceDir) &&
                            runProcess({"festival", "--version"}, &output) == 0;
         if (!found) {
-            std::cerr << "content: festival or its voice " << kFestivalVoice
-                      << " is missing (Debian: festival festvox-us-slt-hts): voices are made with espeak-ng\n";
+            // One piece, so a line from another worker cannot land inside it.
+            std::cerr
+                << std::string("content: festival or its voice ") + kFestivalVoice +
+                       " is missing (Debian: festival festvox-us-slt-hts): voices are made with espeak-ng\n";
         }
         return found;
     }();
@@ -137,11 +141,17 @@ bool playTune(const Entry& e, const std::string& wav, std::string* error) {
 const std::string& soundfont() {
     static const std::string file = [] {
         if (std::filesystem::is_regular_file(kSoundfont)) return std::string(kSoundfont);
-        std::cerr << "content: the soundfont " << kSoundfont
-                  << " is missing (Debian: fluidr3mono-gm-soundfont): tunes are made by the built-in synthesiser\n";
+        std::cerr << std::string("content: the soundfont ") + kSoundfont +
+                         " is missing (Debian: fluidr3mono-gm-soundfont): tunes are made by the built-in "
+                         "synthesiser\n";
         return std::string();
     }();
     return file;
+}
+
+std::string soundMakers() {
+    return std::string(festivalInstalled() ? "festival " : "espeak-ng ") +
+           (soundfont().empty() ? "synthesiser" : soundfont());
 }
 
 // Voices above everything, effects under them and music well under both, so a voice over a

@@ -30,6 +30,10 @@ std::pair<double, double> expectedSeconds(const Entry& entry);
 /// The General MIDI soundfont tunes are played from; "" when it is not installed (the
 /// built-in synthesiser plays them then).
 const std::string& soundfont();
+/// Names the tools that make the sounds on this machine (festival or espeak-ng, the soundfont
+/// or the built-in synthesiser), so a pack made with a fallback is made again once the real
+/// tool is installed.
+std::string soundMakers();
 /// Makes the MP3 `outFile`, using `workDir` for intermediate files; false with the reason in
 /// `error` on failure.
 bool makeSound(const Entry& entry, const std::string& outFile, const std::string& workDir,

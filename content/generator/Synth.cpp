@@ -21,8 +21,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 /// The lead instruments and the General MIDI programs (0-based) that play them.
 constexpr std::pair<const char*, int> kInstruments[] = {
-    {"bell", 9},   {"musicbox", 10}, {"xylophone", 13}, {"marimba", 12}, {"piano", 0},      {"guitar", 24},
-    {"violin", 40}, {"trumpet", 56}, {"flute", 73},     {"organ", 19},   {"accordion", 21}, {"pad", 89}};
+    {"bell", 9},    {"musicbox", 10}, {"xylophone", 13}, {"marimba", 12}, {"piano", 0},      {"guitar", 24},
+    {"violin", 40}, {"trumpet", 56},  {"flute", 73},     {"organ", 19},   {"accordion", 21}, {"pad", 89}};
 
 double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
@@ -213,8 +213,8 @@ constexpr double kRingSeconds = 4;
 /// The score played by fluidsynth with the General MIDI soundfont `file`: the lead on
 /// channel 1, bass and pad on 2 and 3, drums on 10. No reverb or chorus and one thread, so
 /// the same score gives the same samples. Empty when the soundfont cannot be loaded.
-std::vector<float> playWithSoundfont(const std::vector<ScoreNote>& score, const std::string& instrument, int rate,
-                                     const std::string& file) {
+std::vector<float> playWithSoundfont(const std::vector<ScoreNote>& score, const std::string& instrument,
+                                     int rate, const std::string& file) {
     static std::once_flag quiet;
     std::call_once(quiet, [] {
         for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
@@ -240,12 +240,12 @@ std::vector<float> playWithSoundfont(const std::vector<ScoreNote>& score, const 
             int channel, key, velocity;
         };
         std::vector<Event> events;
+        const auto frame = [&](double seconds) { return static_cast<size_t>(std::lround(seconds * rate)); };
         for (const ScoreNote& n : score) {
             const int channel = n.part == ScoreNote::Lead   ? kLead
                                 : n.part == ScoreNote::Bass ? kBass
                                 : n.part == ScoreNote::Pad  ? kPad
                                                             : kDrums;
-            const auto frame = [&](double seconds) { return static_cast<size_t>(std::lround(seconds * rate)); };
             events.push_back({frame(n.start), true, channel, n.midi, n.velocity});
             events.push_back({frame(n.start + n.seconds), false, channel, n.midi, 0});
         }
@@ -253,7 +253,8 @@ std::vector<float> playWithSoundfont(const std::vector<ScoreNote>& score, const 
         std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
             return a.frame != b.frame ? a.frame < b.frame : !a.on && b.on;
         });
-        const size_t end = (events.empty() ? 0 : events.back().frame) + static_cast<size_t>(kRingSeconds * rate);
+        const size_t end =
+            (events.empty() ? 0 : events.back().frame) + static_cast<size_t>(kRingSeconds * rate);
         out.resize(end, 0.0f);
         std::vector<float> right(end, 0.0f);
         size_t at = 0;

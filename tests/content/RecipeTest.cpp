@@ -159,7 +159,8 @@ TEST(Synth, ALoopCarriesWhatRingsPastItsEndIntoItsStart) {
         const size_t length = 47040;
         ASSERT_EQ(once.size(), length) << font;
         ASSERT_EQ(both.size(), 2 * length) << font;
-        const std::vector<double> start = envelope(once, 0, kRate), again = envelope(both, length, length + kRate);
+        const std::vector<double> start = envelope(once, 0, kRate),
+                                  again = envelope(both, length, length + kRate);
         double worst = 0;
         for (size_t i = 0; i < start.size(); ++i) worst = std::max(worst, std::fabs(start[i] - again[i]));
         EXPECT_LT(worst, 0.01) << "soundfont '" << font << "'";

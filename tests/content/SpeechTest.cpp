@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <numeric>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -62,7 +62,7 @@ size_t wordErrors(const std::vector<std::string>& said, const std::vector<std::s
 /// lower Nyquist frequency, so nothing folds into the speech band.
 std::vector<float> resample(const std::vector<float>& samples, int from, int to) {
     constexpr double kPi = 3.141592653589793;
-    constexpr long kTaps = 32;  // each side
+    constexpr long kTaps = 32;                               // each side
     const double cutoff = 0.45 * std::min(from, to) / from;  // of the input rate
     // An output sample falls at one of `phases` offsets between input samples: one set of
     // filter taps for each.
@@ -73,7 +73,8 @@ std::vector<float> resample(const std::vector<float>& samples, int from, int to)
         for (long t = 0; t < 2 * kTaps; ++t) {
             const double x = static_cast<double>(t - kTaps + 1) - offset;
             const double sinc = x == 0 ? 1 : std::sin(2 * kPi * cutoff * x) / (2 * kPi * cutoff * x);
-            taps[static_cast<size_t>(p * 2 * kTaps + t)] = 2 * cutoff * sinc * (0.5 + 0.5 * std::cos(kPi * x / kTaps));
+            taps[static_cast<size_t>(p * 2 * kTaps + t)] =
+                2 * cutoff * sinc * (0.5 + 0.5 * std::cos(kPi * x / kTaps));
         }
     }
     std::vector<float> out(samples.size() * static_cast<size_t>(to) / static_cast<size_t>(from));
@@ -83,7 +84,8 @@ std::vector<float> resample(const std::vector<float>& samples, int from, int to)
         double sum = 0;
         for (long t = 0; t < 2 * kTaps; ++t) {
             const long i = first + t;
-            if (i >= 0 && i < static_cast<long>(samples.size())) sum += samples[static_cast<size_t>(i)] * tap[t];
+            if (i >= 0 && i < static_cast<long>(samples.size()))
+                sum += samples[static_cast<size_t>(i)] * tap[t];
         }
         out[k] = static_cast<float>(sum);
     }
@@ -95,10 +97,11 @@ class Recogniser {
 public:
     Recogniser() {
         const std::string model = kModel;
-        config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (model + "/en-us").c_str(), "-lm",
-                              (model + "/en-us.lm.bin").c_str(), "-dict", (model + "/cmudict-en-us.dict").c_str(),
-                              // Fewer paths followed at once: a third of the time, as many words right.
-                              "-maxhmmpf", "2000", "-maxwpf", "10", "-logfn", "/dev/null", nullptr);
+        config_ =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (model + "/en-us").c_str(), "-lm",
+                        (model + "/en-us.lm.bin").c_str(), "-dict", (model + "/cmudict-en-us.dict").c_str(),
+                        // Fewer paths followed at once: a third of the time, as many words right.
+                        "-maxhmmpf", "2000", "-maxwpf", "10", "-logfn", "/dev/null", nullptr);
         if (config_) decoder_ = ps_init(config_);
     }
     ~Recogniser() {
@@ -149,7 +152,7 @@ TEST(Speech, WordErrorsCountEditsOfWholeWords) {
     EXPECT_EQ(wordsOf("Let's play!"), (std::vector<std::string>{"let's", "play"}));
     const std::vector<std::string> said = wordsOf("where is the red flower");
     EXPECT_EQ(wordErrors(said, said), 0u);
-    EXPECT_EQ(wordErrors(said, wordsOf("where is red flour")), 2u);        // one left out, one replaced
+    EXPECT_EQ(wordErrors(said, wordsOf("where is red flour")), 2u);           // one left out, one replaced
     EXPECT_EQ(wordErrors(said, wordsOf("where is the red red flower")), 1u);  // one added
     EXPECT_EQ(wordErrors(said, {}), said.size());
 }
@@ -158,7 +161,8 @@ TEST(Speech, ResamplingKeepsTheSpeechBandAndDropsWhatWouldFold) {
     const auto tone = [](double hz) {
         std::vector<float> out(kPackRate);
         for (size_t i = 0; i < out.size(); ++i)
-            out[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * hz * static_cast<double>(i) / kPackRate));
+            out[i] = 0.5f * static_cast<float>(
+                                std::sin(6.283185307179586 * hz * static_cast<double>(i) / kPackRate));
         return out;
     };
     const auto level = [](const std::vector<float>& s) {
@@ -190,7 +194,8 @@ TEST(Speech, ARecogniserWritesDownMostWordsOfTheVoiceLines) {
             for (size_t i; (i = next++) < lines.size();) {
                 Line& line = lines[i];
                 const std::vector<float> samples = content::decodeMp3(line.file, kPackRate);
-                line.heard = samples.empty() ? "" : recognisers[t]->hear(resample(samples, kPackRate, kModelRate));
+                line.heard =
+                    samples.empty() ? "" : recognisers[t]->hear(resample(samples, kPackRate, kModelRate));
                 line.words = wordsOf(line.text).size();
                 line.errors = wordErrors(wordsOf(line.text), wordsOf(line.heard));
             }
@@ -207,8 +212,8 @@ TEST(Speech, ARecogniserWritesDownMostWordsOfTheVoiceLines) {
         if (line.errors) misheard << "  \"" << line.text << "\" heard as \"" << line.heard << "\"\n";
     }
     const double wordError = 100.0 * static_cast<double>(errors) / static_cast<double>(words);
-    std::printf("voice lines: %zu, words: %zu, word error %.1f%%, %zu lines heard exactly\n", lines.size(), words,
-                wordError, exact);
+    std::printf("voice lines: %zu, words: %zu, word error %.1f%%, %zu lines heard exactly\n", lines.size(),
+                words, wordError, exact);
     EXPECT_LE(wordError, 40) << "misheard lines:\n" << misheard.str();
 }
 
