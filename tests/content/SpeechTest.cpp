@@ -5,7 +5,6 @@
 #include <pocketsphinx.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -179,23 +178,23 @@ TEST(Speech, ResamplingKeepsTheSpeechBandAndDropsWhatWouldFold) {
 TEST(Speech, ARecogniserWritesDownMostWordsOfTheVoiceLines) {
     std::vector<Line> lines = voiceLines();
     ASSERT_GT(lines.size(), 100u);
-    // Decoders are made one after the other (their set-up shares the library's log state),
-    // then hear the lines side by side.
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // A decoder's noise and level estimates run on from line to line, so each of two decoders
+    // hears a fixed half of the lines in a fixed order: the same figure on every machine. They
+    // are made one after the other (their set-up shares the library's log state).
+    constexpr size_t kDecoders = 2;
     std::vector<std::unique_ptr<Recogniser>> recognisers;
-    for (unsigned t = 0; t < threads; ++t) {
+    for (size_t d = 0; d < kDecoders; ++d) {
         recognisers.push_back(std::make_unique<Recogniser>());
         ASSERT_TRUE(recognisers.back()->ready()) << "no US English model under " << kModel;
     }
-    std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-        pool.emplace_back([&, t] {
-            for (size_t i; (i = next++) < lines.size();) {
+    for (size_t d = 0; d < kDecoders; ++d) {
+        pool.emplace_back([&, d] {
+            for (size_t i = d; i < lines.size(); i += kDecoders) {
                 Line& line = lines[i];
                 const std::vector<float> samples = content::decodeMp3(line.file, kPackRate);
                 line.heard =
-                    samples.empty() ? "" : recognisers[t]->hear(resample(samples, kPackRate, kModelRate));
+                    samples.empty() ? "" : recognisers[d]->hear(resample(samples, kPackRate, kModelRate));
                 line.words = wordsOf(line.text).size();
                 line.errors = wordErrors(wordsOf(line.text), wordsOf(line.heard));
             }
