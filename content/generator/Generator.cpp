@@ -183,8 +183,10 @@ int main(int argc, char** argv) {
     setUpFonts();
 
     // The generator's own code is part of every recipe: a change to a drawing routine makes
-    // the pictures again, while changes elsewhere in the program leave the pack alone.
+    // the pictures again, while changes elsewhere in the program leave the pack alone. The
+    // tools that speak and play are part of every sound's recipe.
     const uint64_t salt = hashOfGenerator(o.source);
+    const uint64_t soundSalt = hash64(soundMakers(), salt);
     const std::string recordFile = o.out + "/.recipes";
     const std::map<std::string, std::string> previous = readRecord(recordFile);
     std::map<std::string, std::string> record;
@@ -192,7 +194,7 @@ int main(int argc, char** argv) {
     std::vector<Job> jobs;
     for (const Entry& e : manifest.entries) {
         std::string source = e.kind == Kind::File ? readFile(o.source + "/" + e.get("from")) : "";
-        const std::string key = hex(hash64(e.text + source, salt));
+        const std::string key = hex(hash64(e.text + source, e.kind == Kind::Sound ? soundSalt : salt));
         bool present = true;
         for (const std::string& out : outputsOf(e)) present = present && fs::exists(o.out + "/" + out);
         auto it = previous.find(e.path);

@@ -1,6 +1,9 @@
 #include "content/generator/Sounds.h"
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +16,10 @@ namespace content {
 namespace {
 
 constexpr int kRate = 22050;
+// Debian's festvox-us-slt-hts and fluidr3mono-gm-soundfont.
+constexpr const char* kFestivalVoice = "cmu_us_slt_arctic_hts";
+constexpr const char* kFestivalVoiceDir = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts";
+constexpr const char* kSoundfont = "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3";
 
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
@@ -28,6 +35,7 @@ bool readTune(const Entry& e, Tune* tune, std::string* error) {
     tune->chords = words(e.get("chords"));
     tune->drums = e.get("drums") == "yes";
     tune->repeat = static_cast<int>(e.number("repeat", 1));
+    tune->loop = e.get("use") == "loop";
     bool known = false;
     for (const std::string& name : instrumentNames()) known = known || name == tune->instrument;
     if (!known) {
@@ -49,7 +57,101 @@ bool run(const std::vector<std::string>& argv, std::string* error) {
     return false;
 }
 
+/// A line to say; pitch and speed are on espeak-ng's scales (0 to 99, words per minute).
+struct Speech {
+    std::string text;
+    float pitch = 60;
+    float speed = 135;
+};
+
+Speech speechOf(const Entry& e) { return {e.get("text"), e.number("pitch", 60), e.number("speed", 135)}; }
+
+/// `text` as a Scheme string.
+std::string schemeString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c == '\n' ? ' ' : c;
+    }
+    return out + "\"";
+}
+
+/// Says `speech` into `wav` with festival's US English voice, at a child's pace: a tenth
+/// slower than the voice's own at the usual speed, pitch moved a semitone and a half for
+/// every 10 steps of espeak-ng's scale. The same text gives the same bytes.
+bool speakWithFestival(const Speech& speech, const std::string& wav, std::string* error) {
+    char engine[160];
+    std::snprintf(engine, sizeof engine,
+                  "(set! hts_engine_params (append hts_engine_params '((\"-r\" %.3f) (\"-fm\" %.3f))))",
+                  0.9 * speech.speed / 135, (speech.pitch - 60) * 0.15);
+    const std::string say = "(let ((u (utt.synth (Utterance Text " + schemeString(speech.text) +
+                            ")))) (utt.wave.resample u " + std::to_string(kRate) + ") (utt.save.wave u " +
+                            schemeString(wav) + " 'riff))";
+    // A small Lisp heap: festival's default one takes longer to set up than a line takes to say.
+    return run(
+        {"festival", "--heap", "1000000", "-b", std::string("(voice_") + kFestivalVoice + ")", engine, say},
+        error);
+}
+
+/// Says `speech` into `wav` with the espeak-ng voice `voice` (such as "en-us+f3").
+bool speakWithEspeak(const Speech& speech, const std::string& voice, const std::string& wav,
+                     std::string* error) {
+    return run({"espeak-ng", "-v", voice, "-s", std::to_string(std::lround(speech.speed)), "-p",
+                std::to_string(std::lround(speech.pitch)), "-w", wav, speech.text},
+               error);
+}
+
+/// True when festival and its voice are installed; said once in the log when they are not.
+bool festivalInstalled() {
+    static const bool installed = [] {
+        std::string output;
+        const bool found = std::filesystem::is_directory(kFestivalVoiceDir) &&
+                           runProcess({"festival", "--version"}, &output) == 0;
+        if (!found) {
+            // One piece, so a line from another worker cannot land inside it.
+            std::cerr
+                << std::string("content: festival or its voice ") + kFestivalVoice +
+                       " is missing (Debian: festival festvox-us-slt-hts): voices are made with espeak-ng\n";
+        }
+        return found;
+    }();
+    return installed;
+}
+
+/// Plays the tune of `e` into `wav`.
+bool playTune(const Entry& e, const std::string& wav, std::string* error) {
+    Tune tune;
+    if (!readTune(e, &tune, error)) return false;
+    const std::vector<float> samples = renderTune(tune, kRate, soundfont());
+    if (samples.empty()) {
+        *error = "cannot play the soundfont " + soundfont();
+        return false;
+    }
+    if (!writeWav(wav, samples, kRate)) {
+        *error = "cannot write " + wav;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// Said once in the log when it is missing.
+const std::string& soundfont() {
+    static const std::string file = [] {
+        if (std::filesystem::is_regular_file(kSoundfont)) return std::string(kSoundfont);
+        std::cerr << std::string("content: the soundfont ") + kSoundfont +
+                         " is missing (Debian: fluidr3mono-gm-soundfont): tunes are made by the built-in "
+                         "synthesiser\n";
+        return std::string();
+    }();
+    return file;
+}
+
+std::string soundMakers() {
+    return std::string(festivalInstalled() ? "festival " : "espeak-ng ") +
+           (soundfont().empty() ? "synthesiser" : soundfont());
+}
 
 // Voices above everything, effects under them and music well under both, so a voice over a
 // room's music stays clear; a sound a room repeats while nobody plays sits under the music.
@@ -101,13 +203,10 @@ bool makeSound(const Entry& e, const std::string& outFile, const std::string& wo
     const std::string wav = workDir + "/" + name;
     bool made = false;
     if (e.recipe == "voice") {
-        made = run({"espeak-ng", "-v", e.get("voice", "en-us+f3"), "-s", e.get("speed", "135"), "-p",
-                    e.get("pitch", "60"), "-w", wav, e.get("text")},
-                   error);
+        made = festivalInstalled() ? speakWithFestival(speechOf(e), wav, error)
+                                   : speakWithEspeak(speechOf(e), e.get("voice", "en-us+f3"), wav, error);
     } else if (e.recipe == "tune") {
-        Tune tune;
-        made = readTune(e, &tune, error) && writeWav(wav, renderTune(tune, kRate), kRate);
-        if (!made && error->empty()) *error = "cannot write " + wav;
+        made = playTune(e, wav, error);
     } else if (e.recipe == "effect") {
         // -R: the same noise every run; -D: no dither noise either.
         std::vector<std::string> argv = {"sox", "-R", "-D", "-n", "-r", std::to_string(kRate),

@@ -1,6 +1,7 @@
 #include "content/generator/Synth.h"
 
 #include <ebur128.h>
+#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +9,20 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace content {
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+
+/// The lead instruments and the General MIDI programs (0-based) that play them.
+constexpr std::pair<const char*, int> kInstruments[] = {
+    {"bell", 9},    {"musicbox", 10}, {"xylophone", 13}, {"marimba", 12}, {"piano", 0},      {"guitar", 24},
+    {"violin", 40}, {"trumpet", 56},  {"flute", 73},     {"organ", 19},   {"accordion", 21}, {"pad", 89}};
 
 double frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
@@ -129,6 +137,148 @@ bool chordRoot(const std::string& name, int* root, bool* minor) {
     return true;
 }
 
+/// One note of a tune's parts, as the renderers play it.
+struct ScoreNote {
+    enum Part { Lead, Bass, Pad, Drum } part;
+    int midi;  // for drums the General MIDI percussion key
+    double start, seconds;
+    int velocity;  // 1..127
+};
+
+constexpr int kKick = 36, kSnare = 38, kHat = 42;
+
+/// The notes of the melody (repeated), the bass and chord pad of each bar and the drum beat.
+std::vector<ScoreNote> scoreOf(const Tune& tune) {
+    std::vector<ScoreNote> score;
+    const double beat = 60.0 / tune.tempo;
+    double melodyBeats = 0;
+    for (const Note& n : tune.notes) melodyBeats += n.beats;
+    const double total = tuneSeconds(tune);
+    for (int r = 0; r < std::max(1, tune.repeat); ++r) {
+        double at = r * melodyBeats * beat;
+        for (const Note& n : tune.notes) {
+            if (n.midi >= 0) score.push_back({ScoreNote::Lead, n.midi, at, n.beats * beat * 0.95, 100});
+            at += n.beats * beat;
+        }
+    }
+    const int bars = static_cast<int>(std::ceil(total / (4 * beat) - 1e-6));
+    for (int b = 0; b < bars && !tune.chords.empty(); ++b) {
+        int root = 0;
+        bool minor = false;
+        if (!chordRoot(tune.chords[static_cast<size_t>(b) % tune.chords.size()], &root, &minor)) continue;
+        const double start = b * 4 * beat;
+        score.push_back({ScoreNote::Bass, root, start, 2 * beat * 0.9, 80});
+        score.push_back({ScoreNote::Bass, root + 7, start + 2 * beat, 2 * beat * 0.9, 70});
+        for (int step : {12, minor ? 15 : 16, 19})
+            score.push_back({ScoreNote::Pad, root + step, start, 4 * beat * 0.98, 40});
+    }
+    if (tune.drums) {
+        for (int i = 0; i * beat * 0.5 < total - 1e-6; ++i) {
+            const double start = i * beat * 0.5;
+            if (i % 4 == 0) score.push_back({ScoreNote::Drum, kKick, start, 0.25, 90});
+            if (i % 4 == 2) score.push_back({ScoreNote::Drum, kSnare, start, 0.15, 70});
+            score.push_back({ScoreNote::Drum, kHat, start, 0.1, 45});
+        }
+    }
+    return score;
+}
+
+/// The score played by the built-in synthesiser.
+std::vector<float> synthesise(const std::vector<ScoreNote>& score, const std::string& instrument, int rate) {
+    std::vector<float> out;
+    uint32_t seed = 1;
+    for (const ScoreNote& n : score) {
+        switch (n.part) {
+            case ScoreNote::Lead:
+                addNote(out, rate, instrument, frequency(n.midi), n.start, n.seconds, 0.5f, seed++);
+                break;
+            case ScoreNote::Bass:
+                addNote(out, rate, "bass", frequency(n.midi), n.start, n.seconds, 0.35f * n.velocity / 80.0f,
+                        seed++);
+                break;
+            case ScoreNote::Pad:
+                addNote(out, rate, "pad", frequency(n.midi), n.start, n.seconds, 0.07f, seed++);
+                break;
+            case ScoreNote::Drum:
+                addDrum(out, rate, n.start, n.midi == kKick ? 0 : n.midi == kSnare ? 1 : 2, seed++);
+                break;
+        }
+    }
+    return out;
+}
+
+/// How long past its last note-off a tune played by the soundfont may still ring.
+constexpr double kRingSeconds = 4;
+
+/// The score played by fluidsynth with the General MIDI soundfont `file`: the lead on
+/// channel 1, bass and pad on 2 and 3, drums on 10. No reverb or chorus and one thread, so
+/// the same score gives the same samples. Empty when the soundfont cannot be loaded.
+std::vector<float> playWithSoundfont(const std::vector<ScoreNote>& score, const std::string& instrument,
+                                     int rate, const std::string& file) {
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    });
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", rate);
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // Only the samples the tune plays are decoded from the compressed soundfont.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    std::vector<float> out;
+    if (synth && fluid_synth_sfload(synth, file.c_str(), 1) != FLUID_FAILED) {
+        constexpr int kLead = 0, kBass = 1, kPad = 2, kDrums = 9;
+        fluid_synth_program_change(synth, kLead, midiProgramOf(instrument));
+        fluid_synth_program_change(synth, kBass, 32);  // acoustic bass
+        fluid_synth_program_change(synth, kPad, 89);   // warm pad
+        fluid_synth_cc(synth, kPad, 7, 80);            // channel volume: the pad stays behind
+        struct Event {
+            size_t frame;
+            bool on;
+            int channel, key, velocity;
+        };
+        std::vector<Event> events;
+        const auto frame = [&](double seconds) { return static_cast<size_t>(std::lround(seconds * rate)); };
+        for (const ScoreNote& n : score) {
+            const int channel = n.part == ScoreNote::Lead   ? kLead
+                                : n.part == ScoreNote::Bass ? kBass
+                                : n.part == ScoreNote::Pad  ? kPad
+                                                            : kDrums;
+            events.push_back({frame(n.start), true, channel, n.midi, n.velocity});
+            events.push_back({frame(n.start + n.seconds), false, channel, n.midi, 0});
+        }
+        // At the same instant a note ends before the next one starts, so repeated keys sound.
+        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+            return a.frame != b.frame ? a.frame < b.frame : !a.on && b.on;
+        });
+        const size_t end =
+            (events.empty() ? 0 : events.back().frame) + static_cast<size_t>(kRingSeconds * rate);
+        out.resize(end, 0.0f);
+        std::vector<float> right(end, 0.0f);
+        size_t at = 0;
+        const auto renderTo = [&](size_t frame) {
+            if (frame <= at) return;
+            fluid_synth_write_float(synth, static_cast<int>(frame - at), out.data(), static_cast<int>(at), 1,
+                                    right.data(), static_cast<int>(at), 1);
+            at = frame;
+        };
+        for (const Event& e : events) {
+            renderTo(e.frame);
+            if (e.on)
+                fluid_synth_noteon(synth, e.channel, e.key, e.velocity);
+            else
+                fluid_synth_noteoff(synth, e.channel, e.key);
+        }
+        renderTo(end);
+        for (size_t i = 0; i < end; ++i) out[i] = 0.5f * (out[i] + right[i]);
+    }
+    if (synth) delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}
+
 }  // namespace
 
 int midiOf(const std::string& pitch) {
@@ -171,10 +321,19 @@ bool parseNotes(const std::string& text, std::vector<Note>* notes, std::string* 
     return true;
 }
 
+int midiProgramOf(const std::string& instrument) {
+    for (const auto& [name, program] : kInstruments) {
+        if (instrument == name) return program;
+    }
+    return -1;
+}
+
 const std::vector<std::string>& instrumentNames() {
-    static const std::vector<std::string> names = {"bell",  "musicbox", "xylophone", "marimba",
-                                                   "piano", "guitar",   "violin",    "trumpet",
-                                                   "flute", "organ",    "accordion", "pad"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& [name, program] : kInstruments) out.push_back(name);
+        return out;
+    }();
     return names;
 }
 
@@ -184,46 +343,25 @@ double tuneSeconds(const Tune& tune) {
     return beats * 60.0 / tune.tempo * std::max(1, tune.repeat);
 }
 
-std::vector<float> renderTune(const Tune& tune, int rate) {
-    std::vector<float> out;
-    const double beat = 60.0 / tune.tempo;
-    double melodyBeats = 0;
-    for (const Note& n : tune.notes) melodyBeats += n.beats;
+std::vector<float> renderTune(const Tune& tune, int rate, const std::string& soundfont) {
     const double total = tuneSeconds(tune);
-    uint32_t seed = 1;
-    for (int r = 0; r < std::max(1, tune.repeat); ++r) {
-        double at = r * melodyBeats * beat;
-        for (const Note& n : tune.notes) {
-            if (n.midi >= 0)
-                addNote(out, rate, tune.instrument, frequency(n.midi), at, n.beats * beat * 0.95, 0.5f,
-                        seed++);
-            at += n.beats * beat;
-        }
+    const size_t length = static_cast<size_t>(total * rate);
+    const std::vector<ScoreNote> score = scoreOf(tune);
+    std::vector<float> out = soundfont.empty() ? synthesise(score, tune.instrument, rate)
+                                               : playWithSoundfont(score, tune.instrument, rate, soundfont);
+    if (out.empty()) return out;
+    out.resize(std::max(out.size(), length), 0.0f);
+    if (tune.loop) {
+        // The loop ends on its last beat; what still rings there sounds again over its start,
+        // as it would if the tune were played twice in a row.
+        for (size_t i = length; i < out.size(); ++i) out[i % length] += out[i];
+        out.resize(length);
+    } else {
+        out.resize(length);
+        const size_t fade = std::min(out.size(), static_cast<size_t>(0.05 * rate));
+        for (size_t i = 0; i < fade; ++i)
+            out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
-    const int bars = static_cast<int>(std::ceil(total / (4 * beat) - 1e-6));
-    for (int b = 0; b < bars && !tune.chords.empty(); ++b) {
-        int root = 0;
-        bool minor = false;
-        if (!chordRoot(tune.chords[static_cast<size_t>(b) % tune.chords.size()], &root, &minor)) continue;
-        const double start = b * 4 * beat;
-        addNote(out, rate, "bass", frequency(root), start, 2 * beat * 0.9, 0.35f, seed++);
-        addNote(out, rate, "bass", frequency(root + 7), start + 2 * beat, 2 * beat * 0.9, 0.3f, seed++);
-        for (int step : {12, minor ? 15 : 16, 19})
-            addNote(out, rate, "pad", frequency(root + step), start, 4 * beat * 0.98, 0.07f, seed++);
-    }
-    if (tune.drums) {
-        for (int i = 0; i * beat * 0.5 < total - 1e-6; ++i) {
-            const double start = i * beat * 0.5;
-            if (i % 4 == 0) addDrum(out, rate, start, 0, seed++);
-            if (i % 4 == 2) addDrum(out, rate, start, 1, seed++);
-            addDrum(out, rate, start, 2, seed++);
-        }
-    }
-    // A loop must end on its last beat, so the tail of ringing notes is cut with a short fade.
-    out.resize(static_cast<size_t>(total * rate), 0.0f);
-    const size_t fade = std::min(out.size(), static_cast<size_t>(0.05 * rate));
-    for (size_t i = 0; i < fade; ++i)
-        out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::fabs(v));
     if (peak > 0) {

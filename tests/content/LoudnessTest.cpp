@@ -1,8 +1,8 @@
 // Loudness of the pack's sounds, measured with an EBU R128 meter on the decoded MP3s: each kind
 // at its level (voices loudest, effects under them, music well under both, idle repeats under
-// the music), and in each room a voice over the music stays clear and the sum does not clip.
+// the music), and in each room a voice over the music stays clear and the sum does not clip;
+// every loop runs on over its seam without a click.
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "content/generator/Manifest.h"
 #include "content/generator/Sounds.h"
 #include "content/generator/Synth.h"
+#include "tests/content/DecodeMp3.h"
 
 using content::Entry;
 using content::Kind;
@@ -28,36 +29,13 @@ struct Decoded {
     float peak = 0;
 };
 
-/// The MP3 as mono float samples at the pack's rate; empty when it cannot be read.
-std::vector<float> decodeMp3(const std::string& file) {
-    std::vector<float> out;
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    if (!h) return out;
-    mpg123_param(h, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_FLOAT | MPG123_FORCE_MONO, 0);
-    mpg123_format_none(h);
-    mpg123_format(h, kRate, MPG123_MONO, MPG123_ENC_FLOAT_32);
-    if (mpg123_open(h, file.c_str()) == MPG123_OK) {
-        float buffer[4096];
-        for (;;) {
-            size_t bytes = 0;
-            const int status = mpg123_read(h, buffer, sizeof buffer, &bytes);
-            out.insert(out.end(), buffer, buffer + bytes / sizeof(float));
-            if (status != MPG123_OK && status != MPG123_NEW_FORMAT) break;
-        }
-        mpg123_close(h);
-    }
-    mpg123_delete(h);
-    return out;
-}
-
 const std::map<std::string, Decoded>& packSounds() {
     static const std::map<std::string, Decoded> sounds = [] {
-        mpg123_init();
         std::map<std::string, Decoded> out;
         for (const Entry& e : content::loadManifest(PLAYROOM_SOURCE_DIR "/content/manifest.txt").entries) {
             if (e.kind != Kind::Sound) continue;
             Decoded d;
-            d.samples = decodeMp3(PLAYROOM_CONTENT_DIR "/" + e.path);
+            d.samples = content::decodeMp3(PLAYROOM_CONTENT_DIR "/" + e.path, kRate);
             d.lufs = content::loudnessOf(d.samples, kRate);
             for (float v : d.samples) d.peak = std::max(d.peak, std::fabs(v));
             out[e.path] = std::move(d);
@@ -83,6 +61,18 @@ std::vector<float> tone(double hz, double seconds, float amplitude) {
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = amplitude * static_cast<float>(std::sin(kTwoPi * hz * static_cast<double>(i) / kRate));
     return out;
+}
+
+/// The step from a loop's last sample to its first, over the largest step the music itself
+/// takes within 20 ms either side of the seam: above 1 the seam clicks.
+double seamClick(const std::vector<float>& loop) {
+    const size_t n = loop.size(), near = std::min(n / 2, static_cast<size_t>(kRate / 50));
+    double largest = 1e-4;
+    for (size_t i = 0; i + 1 < near; ++i) {
+        largest = std::max(largest, static_cast<double>(std::fabs(loop[i + 1] - loop[i])));
+        largest = std::max(largest, static_cast<double>(std::fabs(loop[n - 1 - i] - loop[n - 2 - i])));
+    }
+    return std::fabs(loop[0] - loop[n - 1]) / largest;
 }
 
 TEST(Loudness, NormalisingReachesTheTargetUnlessThePeakWouldPassTheLimit) {
@@ -172,6 +162,23 @@ TEST(PackLoudness, InEachRoomAVoiceOverTheMusicStaysClearTheSumDoesNotClipAndIdl
         }
     }
     EXPECT_GT(pairs, 0) << "the manifest has rooms with both voices and music";
+}
+
+TEST(PackMusic, EveryLoopRunsOnOverItsSeamWithoutAClick) {
+    // A tone cut partway through a wave clicks; one that ends on a whole wave steps over its
+    // seam as it steps everywhere else.
+    EXPECT_GT(seamClick(tone(441, 1.005, 0.2f)), 2);
+    EXPECT_NEAR(seamClick(tone(441, 1, 0.2f)), 1, 0.01);
+
+    int loops = 0;
+    for (const Entry& e : soundEntries()) {
+        if (e.recipe != "tune" || e.get("use") != "loop") continue;
+        ++loops;
+        const std::vector<float>& samples = packSounds().at(e.path).samples;
+        ASSERT_GT(samples.size(), static_cast<size_t>(kRate)) << e.path;
+        EXPECT_LE(seamClick(samples), 1) << e.path << " clicks where it starts again";
+    }
+    EXPECT_GT(loops, 0);
 }
 
 }  // namespace

@@ -126,6 +126,51 @@ TEST(Synth, RendersTheTuneItsLength) {
     EXPECT_EQ(renderTune(tune, 22050), samples);
 }
 
+TEST(Synth, ALoopCarriesWhatRingsPastItsEndIntoItsStart) {
+    // A loop's start sounds as the second time round of the tune played twice: its own notes
+    // over the ringing of the last ones. Both with the built-in synthesiser and the soundfont,
+    // compared as loudness in 20 ms steps.
+    ASSERT_FALSE(soundfont().empty()) << "the General MIDI soundfont is not installed";
+    constexpr size_t kRate = 22050, kStep = kRate / 50;
+    const auto envelope = [&](const std::vector<float>& s, size_t from, size_t to) {
+        std::vector<double> out;
+        double top = 1e-9;
+        for (size_t at = from; at + kStep <= to; at += kStep) {
+            double sum = 0;
+            for (size_t i = at; i < at + kStep; ++i) sum += static_cast<double>(s[i]) * s[i];
+            out.push_back(std::sqrt(sum / kStep));
+            top = std::max(top, out.back());
+        }
+        for (double& v : out) v /= top;
+        return out;
+    };
+    for (const std::string& font : {std::string(), soundfont()}) {
+        Tune loop;
+        parseNotes("C5 E5 G5:1.5 C6:0.5", &loop.notes, nullptr);  // the last note rings on past the end
+        // 47040 samples, whole blocks of 64: the soundfont starts notes on such blocks, so the
+        // second time round starts exactly as the first.
+        loop.tempo = 112.5f;
+        loop.instrument = "bell";
+        loop.loop = true;
+        Tune twice = loop;
+        twice.loop = false;
+        twice.repeat = 2;
+        const std::vector<float> once = renderTune(loop, kRate, font), both = renderTune(twice, kRate, font);
+        const size_t length = 47040;
+        ASSERT_EQ(once.size(), length) << font;
+        ASSERT_EQ(both.size(), 2 * length) << font;
+        const std::vector<double> start = envelope(once, 0, kRate),
+                                  again = envelope(both, length, length + kRate);
+        double worst = 0;
+        for (size_t i = 0; i < start.size(); ++i) worst = std::max(worst, std::fabs(start[i] - again[i]));
+        EXPECT_LT(worst, 0.01) << "soundfont '" << font << "'";
+        // The last note still rings at the loop's last sample rather than fading out.
+        float tail = 0;
+        for (size_t i = once.size() - kStep; i < once.size(); ++i) tail = std::max(tail, std::fabs(once[i]));
+        EXPECT_GT(tail, 0.02f) << "soundfont '" << font << "'";
+    }
+}
+
 TEST(Canvas, DrawsTheSameShapeAtBothScales) {
     for (int scale : {1, 2}) {
         Canvas c(40, 20, scale);
