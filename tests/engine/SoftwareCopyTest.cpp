@@ -188,9 +188,13 @@ TEST_P(SoftwareCopyTest, GivesSdlsPixels) {
     copyPlain(texels_, c.src, ownFrame_, c.dst, c.tint, c.blend, columns_);
     EXPECT_EQ(differingBytes(), 0) << "without vector instructions";
     std::memcpy(ownFrame_->pixels, background_.data(), background_.size());
-    copyResampled(resample(texels_, c.src, c.dst.w, c.dst.h), c.src, ownFrame_, c.dst, c.tint, c.blend,
-                  columns_);
-    EXPECT_EQ(differingBytes(), 0) << "from the picture sampled once at the copy's size";
+    const Texels resampled = resample(texels_, c.src, c.dst.w, c.dst.h);
+    if (int64_t{c.dst.w} * c.dst.h > kMostResampledTexels) {
+        EXPECT_TRUE(resampled.pixels.empty()) << "a copy that large is not sampled ahead";
+    } else {
+        copyResampled(resampled, c.src, ownFrame_, c.dst, c.tint, c.blend, columns_);
+        EXPECT_EQ(differingBytes(), 0) << "from the picture sampled once at the copy's size";
+    }
 
     // Into a blue-first frame (as a window's surface holds it), with the picture and the tint in
     // that order: the same pixels.

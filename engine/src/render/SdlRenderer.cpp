@@ -436,7 +436,10 @@ bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, softw
     KeptTexels* kept = texelsOf(texture, handle, blueFirst(surface));
     const Texels* texels = kept ? &kept->texels : nullptr;
     // SDL clips a source reaching past the picture, and scales what is left.
-    if (!texels || src.x < 0 || src.y < 0 || src.x + src.w > texels->w || src.y + src.h > texels->h) return false;
+    if (!texels || src.x < 0 || src.y < 0 || int64_t{src.x} + src.w > texels->w ||
+        int64_t{src.y} + src.h > texels->h) {
+        return false;
+    }
     SDL_RenderFlush(renderer_);  // what SDL still holds goes below
     if (const Texels* resampled = resampledFor(*kept, src, target.w, target.h)) {
         copyResampled(*resampled, src, surface, target, tint, blend, columns_);

@@ -362,8 +362,8 @@ void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const 
 
 Texels resample(const Texels& texels, const SDL_Rect& src, int w, int h) {
     Texels out;
-    if (w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > texels.w ||
-        src.y + src.h > texels.h) {
+    if (w <= 0 || h <= 0 || int64_t{w} * h > kMostResampledTexels || src.w <= 0 || src.h <= 0 || src.x < 0 ||
+        src.y < 0 || end(src.x, src.w) > texels.w || end(src.y, src.h) > texels.h) {
         return out;
     }
     const uint64_t stepX = (uint64_t{static_cast<uint32_t>(src.w)} << 16) / static_cast<uint32_t>(w);

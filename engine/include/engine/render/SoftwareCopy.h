@@ -44,9 +44,13 @@ bool sameAsSdl(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Surface* targ
 void copy(const Texels& texels, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst, Tint tint,
           Blend blend, std::vector<int>& scratch);
 
+/// The most texels resample() makes: sampling once pays for the sizes a screen shows, and a copy
+/// drawn larger (mostly off the frame) samples as it draws instead of holding gigabytes.
+inline constexpr int64_t kMostResampledTexels = int64_t{1} << 24;
+
 /// The texels copy() samples when it draws `src` of `texels` at w × h: a picture to draw at that
 /// size again and again with copyResampled, reading its rows in order. Empty when `src` does not
-/// lie inside the picture.
+/// lie inside the picture, or w × h is over kMostResampledTexels.
 Texels resample(const Texels& texels, const SDL_Rect& src, int w, int h);
 /// What copy() draws for `src` onto `dst`, from `resampled`, the texels resample() gave for `src`
 /// at dst's size (nothing when they are not of that size).
