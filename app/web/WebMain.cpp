@@ -166,9 +166,12 @@ private:
     void handle(const SDL_Event& event);
     /// Puts the frame in its area of the canvas (4:3 between bars unless stretched).
     FrameArea applyFrameArea();
+    /// Ticks and draws the director with the renderer's viewport on the frame's area.
+    void tickInFrameArea(float dt);
 
     SDL_Window* window_ = nullptr;
     bool stretch_ = false;
+    FrameArea area_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     double last_ = 0;
     bool firstFrameShown_ = false;
@@ -206,13 +209,21 @@ bool WebApp::open(int width, int height, bool stretch) {
 
 FrameArea WebApp::applyFrameArea() {
     const Size canvas = renderer_->outputSize();
-    const FrameArea area = frameAreaFor({std::max(canvas.width, 1.0f), std::max(canvas.height, 1.0f)}, stretch_);
-    // SDL puts the viewport back over the whole canvas when it resizes; the bars stay black
-    // because every frame is cleared whole.
-    const SDL_Rect viewport{area.x, area.y, area.width, area.height};
-    SDL_RenderSetViewport(renderer_->sdlRenderer(), &viewport);
-    input_.setFrameArea(area);
-    return area;
+    area_ = frameAreaFor({std::max(canvas.width, 1.0f), std::max(canvas.height, 1.0f)}, stretch_);
+    input_.setFrameArea(area_);
+    return area_;
+}
+
+void WebApp::tickInFrameArea(float dt) {
+    // SDL maps each touch into the renderer's viewport as the browser hands it over, between
+    // frames, and DesktopInput maps it into the frame's area again: so the viewport is the
+    // frame's area only while the frame is drawn, and the whole canvas whenever a touch comes.
+    // The bars stay black because every frame is cleared whole.
+    SDL_Renderer* renderer = renderer_->sdlRenderer();
+    const SDL_Rect viewport{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderSetViewport(renderer, &viewport);
+    Director::instance().tick(dt, true);
+    SDL_RenderSetViewport(renderer, nullptr);
 }
 
 void WebApp::launch(const std::string& firstScreen) {
@@ -277,7 +288,7 @@ void WebApp::frame() {
     const double dt = std::min(now - last_, kLongestFrameSeconds);
     last_ = now;
     if (!director.isAnimating()) return;
-    director.tick(static_cast<float>(dt), true);
+    tickInFrameArea(static_cast<float>(dt));
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
         EM_ASM(console.log('playroom: first frame at ' + performance.now().toFixed(1) + ' ms'));

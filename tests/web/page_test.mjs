@@ -22,7 +22,6 @@ const kPlay = { x: 712, y: 240 };  // the title's play button, design points (y 
 const kLoadTimeoutMs = 60000;
 const kSettleMs = 2500;            // the store button has slid in
 const kHomeTimeoutMs = 15000;
-const kFirstTapMs = 4000;
 const kChangedMean = 20;           // of 255: another screen is showing
 const kStillMean = 8;              // the title's own pulsing stays below this
 const kLitShare = 0.9;             // of the frame's pixels not black
@@ -151,25 +150,16 @@ async function viewportCase(browser, base, v) {
       const still = await moved(page, title, await canvasShot(page));
       if (still > kStillMean) fail(`${name}: a tap on the bar changed the screen (mean difference ${still.toFixed(1)})`);
     }
-    // A tap on a page just loaded is at times lost, most often on frames under 640 pixels high
-    // (not understood yet): such a loss is printed as a note, not counted as a failure, while
-    // the rest of the case holds.
-    let change = 0, taps = 0;
-    while (change < kChangedMean && taps < 2) {
-      await page.touchscreen.tap(play.x, play.y);
-      ++taps;
-      // The homes may still be on their way: the title's picture waits under the loading bar.
-      change = await changes(page, title, kChangedMean, taps === 1 ? kFirstTapMs : kHomeTimeoutMs);
-    }
-    if (taps > 1) console.log(`note ${name}: the first tap on the play button was lost`);
+    // One tap on the play button opens the homes (their part may still be on its way: the
+    // title's picture waits under the loading bar until it is here).
+    await page.touchscreen.tap(play.x, play.y);
+    const change = await changes(page, title, kChangedMean, kHomeTimeoutMs);
     const after = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
-    if (change < kChangedMean) {
-      console.log(`note ${name}: the play button did not answer ${taps} taps (mean difference ${change.toFixed(1)})`);
-    }
+    if (change < kChangedMean) fail(`${name}: a tap on the play button did not open the homes (mean difference ${change.toFixed(1)})`);
     if (after !== 'running') fail(`${name}: sound is ${after} after the first touch`);
     if (run.failures.length === failuresBefore) ok(`${name}: frame ${title.area.width}x${title.area.height} at (${title.area.x}, ${title.area.y}), ` +
        `${(light.lit * 100).toFixed(1)}% lit, bars ${(light.dark * 100).toFixed(1)}% black; ` +
-       `sound ${audio} before the first touch, ${after} after; play ${change >= kChangedMean ? 'answered' : 'did not answer'} (${change.toFixed(1)})`);
+       `sound ${audio} before the first touch, ${after} after; play answered (${change.toFixed(1)})`);
   } finally {
     await context.close();
   }
