@@ -18,14 +18,17 @@ public:
     enum class Button { Lock, Music, Volume, PlayTime, Quit, Close };
     static constexpr int kButtons = 6;
 
-    /// A panel that calls `pressed` with each button tapped.
-    static engine::Ptr<ParentsPanel> create(std::function<void(Button)> pressed);
+    /// A panel that calls `pressed` with each button tapped; without `canQuit` (a page, which
+    /// cannot close itself) the quit button is not shown and a tap in its place does nothing.
+    static engine::Ptr<ParentsPanel> create(std::function<void(Button)> pressed, bool canQuit);
     /// Writes `text` on `button`.
     void setText(Button button, const std::string& text);
     /// The text on `button`.
     const std::string& text(Button button) const;
     /// The centre of `button`, in design points.
     static engine::Vec2 buttonCentre(Button button);
+    /// Whether `button` is shown and answers taps.
+    bool shows(Button button) const;
 
     const char* typeName() const override { return "ParentsPanel"; }
     void touchesBegan(const engine::TouchSet& touches) override;
@@ -33,12 +36,13 @@ public:
 
 private:
     ParentsPanel() = default;
-    bool build(std::function<void(Button)> pressed);
-    /// The index of the button under `p`, or -1.
-    static int buttonAt(engine::Vec2 p);
+    bool build(std::function<void(Button)> pressed, bool canQuit);
+    /// The index of the shown button under `p`, or -1.
+    int buttonAt(engine::Vec2 p) const;
 
     std::function<void(Button)> pressed_;
     std::array<engine::Label*, kButtons> labels_{};
     std::array<std::string, kButtons> texts_;
+    bool canQuit_ = true;
     int down_ = -1;  // the button the last touch came down on
 };

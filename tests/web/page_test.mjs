@@ -1,7 +1,8 @@
 // The page as families' tablets, phones and screens load it, in one browser with a context per
 // screen: the title shows in its 4:3 frame between black bars (or fills the page with
 // stretch=1) and never a missing file, taps reach its play button and none on a bar, sound
-// waits for the first touch, the title's back key leaves the page playing, a two-finger swipe on
+// waits for the first touch, the title's back key leaves the page playing (the browser's back
+// button there leaves the page, elsewhere it is the app's back key), a two-finger swipe on
 // the carousel moves it without opening a door, and a page loaded once plays offline and takes
 // a new build on the next load with a network.
 //
@@ -199,6 +200,38 @@ async function backKeyCase(browser, base) {
   }
 }
 
+/// The browser's back button: on the homes it is the app's back key (the title again), on the
+/// title it leaves the page for the one before, as pages do.
+async function historyCase(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
+  try {
+    const page = await openPage(context, 'history back');
+    const before = `${base}/favicon.ico`;
+    await page.goto(before);
+    await load(page, () => page.goto(`${base}/index.html`));
+    await page.waitForTimeout(kSettleMs);
+    const title = await canvasShot(page);
+    const play = pagePoint(title, 1, kPlay);
+    await page.touchscreen.tap(play.x, play.y);
+    if (await changes(page, title, kChangedMean, kHomeTimeoutMs) < kChangedMean) throw new Error('the play button did not open the homes');
+    await page.waitForTimeout(kSettleMs);  // a back key while screens fade goes nowhere
+    await page.goBack();
+    await page.waitForTimeout(kSettleMs);
+    const back = await moved(page, title, await canvasShot(page));
+    if (page.url() !== `${base}/index.html` || back > kChangedMean) {
+      fail(`history back on the homes: at ${page.url()}, mean difference from the title ${back.toFixed(1)}`);
+      return;
+    }
+    await page.goBack();
+    const end = Date.now() + kHomeTimeoutMs;
+    while (page.url() !== before && Date.now() < end) await page.waitForTimeout(100);
+    if (page.url() !== before) fail(`history back on the title stayed at ${page.url()}`);
+    else ok('history back: on the homes the title again, on the title the page before');
+  } finally {
+    await context.close();
+  }
+}
+
 /// Two fingers side by side swipe the carousel a door's width to the left, through DevTools.
 async function twoFingerSwipeCase(browser, base) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
@@ -281,6 +314,7 @@ await run.inPlainBrowser(site, modules, async (browser, server) => {
   for (const v of kViewports) await viewportCase(browser, server.base, v);
   await stretchCase(browser, server.base);
   await backKeyCase(browser, server.base);
+  await historyCase(browser, server.base);
   await twoFingerSwipeCase(browser, server.base);
   await offlineCase(browser, server);
 });
