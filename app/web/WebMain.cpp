@@ -321,7 +321,10 @@ void WebApp::frame() {
     }
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
-        EM_ASM(console.log('playroom: first frame at ' + performance.now().toFixed(1) + ' ms'));
+        EM_ASM({
+            console.log('playroom: first frame at ' + performance.now().toFixed(1) + ' ms');
+            if (Module.firstFrameShown) Module.firstFrameShown();
+        });
     }
 }
 
