@@ -26,6 +26,7 @@ void launchApp(const LaunchParams& p) {
     playroom_setFirstScreen(p.firstScreen.empty() ? nullptr : p.firstScreen.c_str());
     playroom_setLockForThisRun(p.lock ? *p.lock : -1);
     playroom_setCanEnd(p.canEnd);
+    playroom_setEndRefusedHandler(p.onEndRefused);
     playroom_nativeInit(p.width, p.height);
     if (p.parents) ParentalControls::openPanelThroughGate();
 }

@@ -21,6 +21,7 @@ struct LaunchParams {
     engine::Renderer* renderer = nullptr;
     std::function<void(engine::Scene*, float fade)> onSceneStart;
     std::function<void()> onEnd;
+    std::function<void()> onEndRefused;  // a back key would end the program, which cannot end
 };
 
 /// Content root, library load, renderer, director hooks, first screen, then native init.

@@ -95,6 +95,9 @@ void HomeMiniScene::backToHome(Ref*) {
 }
 
 void HomeMiniScene::keyBackClicked() {
-    if (!playroom_canEnd()) return;
+    if (!playroom_canEnd()) {
+        playroom_refuseEnd();
+        return;
+    }
     ParentalControls::whenAllowed(GateFor::Quit, [] { Director::instance().end(); });
 }

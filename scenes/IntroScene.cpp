@@ -121,6 +121,9 @@ void IntroScene::showMusicSetting() {
 }
 
 void IntroScene::keyBackClicked() {
-    if (!playroom_canEnd()) return;
+    if (!playroom_canEnd()) {
+        playroom_refuseEnd();
+        return;
+    }
     ParentalControls::whenAllowed(GateFor::Quit, [] { Director::instance().end(); });
 }

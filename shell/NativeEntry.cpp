@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
@@ -15,6 +16,7 @@ void* g_platformHandle = nullptr;
 std::string g_firstScreen = "IntroScene";
 std::optional<bool> g_lockForThisRun;
 bool g_canEnd = true;
+std::function<void()> g_endRefused;
 std::unique_ptr<PlayroomApp> g_app;  // the application singleton's instance, for the whole process
 }  // namespace
 
@@ -45,6 +47,12 @@ void playroom_setLockForThisRun(int lock) {
 void playroom_setCanEnd(bool canEnd) { g_canEnd = canEnd; }
 
 bool playroom_canEnd() { return g_canEnd; }
+
+void playroom_setEndRefusedHandler(std::function<void()> handler) { g_endRefused = std::move(handler); }
+
+void playroom_refuseEnd() {
+    if (g_endRefused) g_endRefused();
+}
 
 void* playroom_platformHandle() { return g_platformHandle; }
 

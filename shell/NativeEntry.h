@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 extern "C" {
 /// The native-interface version this library needs: 1.4.
@@ -24,6 +25,11 @@ void playroom_setLockForThisRun(int lock);
 /// back keys that end the app do nothing.
 void playroom_setCanEnd(bool canEnd);
 bool playroom_canEnd();
+/// What those back keys do instead where the app cannot end (nothing unless told): a page
+/// leaves itself when the back came from the browser's history.
+void playroom_setEndRefusedHandler(std::function<void()> handler);
+/// Called by a back key that would end the app where it cannot.
+void playroom_refuseEnd();
 /// The platform's virtual-machine handle given at library load.
 void* playroom_platformHandle();
 /// Forgets the application and the director's state so the next native init launches afresh

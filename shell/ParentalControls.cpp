@@ -10,6 +10,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
+#include "shell/NativeEntry.h"
 #include "shell/PlayroomApp.h"
 #include "shell/Random.h"
 #include "shell/RestScreen.h"
@@ -245,13 +246,14 @@ void ParentalControls::showRest() {
 
 void ParentalControls::showPanel() {
     if (panel_) return;
-    panel_ =
-        ParentsPanel::create([this](ParentsPanel::Button button) { press(button); },
-                             [this] {
-                                 logDebug("parents' panel: untouched for %g s", ParentsPanel::kIdleSeconds);
-                                 closePanel();
-                                 tell("panel-closed", "idle");
-                             });
+    panel_ = ParentsPanel::create(
+        [this](ParentsPanel::Button button) { press(button); },
+        [this] {
+            logDebug("parents' panel: untouched for %g s", ParentsPanel::kIdleSeconds);
+            closePanel();
+            tell("panel-closed", "idle");
+        },
+        playroom_canEnd());
     if (!panel_) return;
     refreshPanel();
     show(panel_.get(), 1);

@@ -19,18 +19,20 @@ Rect buttonBox(Vec2 centre) {
 
 }  // namespace
 
-Ptr<ParentsPanel> ParentsPanel::create(std::function<void(Button)> pressed, std::function<void()> idle) {
+Ptr<ParentsPanel> ParentsPanel::create(std::function<void(Button)> pressed, std::function<void()> idle,
+                                       bool canQuit) {
     Ptr<ParentsPanel> panel(new ParentsPanel);
-    return panel->init() && panel->build(std::move(pressed), std::move(idle)) ? panel : nullptr;
+    return panel->init() && panel->build(std::move(pressed), std::move(idle), canQuit) ? panel : nullptr;
 }
 
 Vec2 ParentsPanel::buttonCentre(Button button) {
     return {512, kTopButtonY - kButtonStep * static_cast<float>(static_cast<int>(button))};
 }
 
-bool ParentsPanel::build(std::function<void(Button)> pressed, std::function<void()> idle) {
+bool ParentsPanel::build(std::function<void(Button)> pressed, std::function<void()> idle, bool canQuit) {
     pressed_ = std::move(pressed);
     idle_ = std::move(idle);
+    canQuit_ = canQuit;
     addChild(ColorLayer::create({38, 50, 72}, 255), -1);
     Ptr<Label> title = Label::create("For grown-ups", kFont, 40);
     title->setAnchorPoint({0.5f, 0.5f});
@@ -39,11 +41,13 @@ bool ParentsPanel::build(std::function<void(Button)> pressed, std::function<void
     for (int i = 0; i < kButtons; ++i) {
         Ptr<Sprite> button = Sprite::create("common/parents_button.png");
         button->setPosition(buttonCentre(static_cast<Button>(i)));
+        button->setVisible(shows(static_cast<Button>(i)));
         addChild(button, 0);
         Ptr<Label> text = Label::create("", kFont, 32);
         text->setColor({255, 255, 255});
         text->setAnchorPoint({0.5f, 0.5f});
         text->setPosition(buttonCentre(static_cast<Button>(i)));
+        text->setVisible(shows(static_cast<Button>(i)));
         addChild(text, 1);
         labels_[static_cast<size_t>(i)] = text;
     }
@@ -59,9 +63,12 @@ void ParentsPanel::setText(Button button, const std::string& text) {
 
 const std::string& ParentsPanel::text(Button button) const { return texts_[static_cast<size_t>(button)]; }
 
-int ParentsPanel::buttonAt(Vec2 p) {
+bool ParentsPanel::shows(Button button) const { return button != Button::Quit || canQuit_; }
+
+int ParentsPanel::buttonAt(Vec2 p) const {
     for (int i = 0; i < kButtons; ++i) {
-        if (buttonBox(buttonCentre(static_cast<Button>(i))).containsPoint(p)) return i;
+        const auto button = static_cast<Button>(i);
+        if (shows(button) && buttonBox(buttonCentre(button)).containsPoint(p)) return i;
     }
     return -1;
 }

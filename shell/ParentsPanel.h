@@ -22,14 +22,18 @@ public:
     static constexpr float kIdleSeconds = 60;
 
     /// A panel that calls `pressed` with each button tapped and `idle` once it was left
-    /// untouched for kIdleSeconds.
-    static engine::Ptr<ParentsPanel> create(std::function<void(Button)> pressed, std::function<void()> idle);
+    /// untouched for kIdleSeconds; without `canQuit` (a page, which cannot close itself) the quit
+    /// button is not shown and a tap in its place does nothing.
+    static engine::Ptr<ParentsPanel> create(std::function<void(Button)> pressed, std::function<void()> idle,
+                                            bool canQuit);
     /// Writes `text` on `button`.
     void setText(Button button, const std::string& text);
     /// The text on `button`.
     const std::string& text(Button button) const;
     /// The centre of `button`, in design points.
     static engine::Vec2 buttonCentre(Button button);
+    /// Whether `button` is shown and answers taps.
+    bool shows(Button button) const;
 
     const char* typeName() const override { return "ParentsPanel"; }
     void onEnter() override;
@@ -38,14 +42,15 @@ public:
 
 private:
     ParentsPanel() = default;
-    bool build(std::function<void(Button)> pressed, std::function<void()> idle);
+    bool build(std::function<void(Button)> pressed, std::function<void()> idle, bool canQuit);
     void restartIdleTime();
-    /// The index of the button under `p`, or -1.
-    static int buttonAt(engine::Vec2 p);
+    /// The index of the shown button under `p`, or -1.
+    int buttonAt(engine::Vec2 p) const;
 
     std::function<void(Button)> pressed_;
     std::function<void()> idle_;
     std::array<engine::Label*, kButtons> labels_{};
     std::array<std::string, kButtons> texts_;
+    bool canQuit_ = true;
     int down_ = -1;  // the button the last touch came down on
 };

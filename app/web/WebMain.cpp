@@ -107,13 +107,25 @@ EM_JS(void, storeSettings, (const char* dir), {
 EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 
 EM_JS(void, catchHistoryBack, (), {
-    // One entry of our own: the browser's back button pops it, and it is put back each time.
-    history.pushState({playroom: true}, document.title);
-    addEventListener('popstate', () => {
+    // One entry of our own over the page's: the browser's back button pops it and the app takes
+    // it as its back key; the entry is then put back (armHistory), unless that back key would
+    // have ended the app: then the page goes back past itself, as pages do (leaveThroughHistory).
+    Module.armHistory = () => {
+        if (history.state && history.state.playroom) return;
         history.pushState({playroom: true}, document.title);
+    };
+    Module.armHistory();
+    addEventListener('popstate', (event) => {
+        if (event.state && event.state.playroom) return;  // forward onto our entry again
         Module._playroom_webBack();
     });
+    // Where there was nothing to go back to, the page stays: the next touch or key puts the
+    // entry back.
+    for (const type of ['pointerdown', 'keydown']) addEventListener(type, () => Module.armHistory(), true);
 });
+
+EM_JS(void, armHistory, (), { Module.armHistory(); });
+EM_JS(void, leaveThroughHistory, (), { history.back(); });
 
 EM_JS(void, showStatus, (const char* text), { if (Module.setStatus) Module.setStatus(UTF8ToString(text)); });
 
@@ -159,6 +171,8 @@ public:
     void frame();
     /// The page was hidden (true) or shown again.
     void pageHidden(bool hidden);
+    /// The browser's back button: the app's back key, or leaving the page where that would end it.
+    void historyBack();
     SDL_Window* window() const { return window_; }
     engine::SdlRenderer* renderer() const { return renderer_.get(); }
 
@@ -166,13 +180,17 @@ private:
     void handle(const SDL_Event& event);
     /// Puts the frame in its area of the canvas (4:3 between bars unless stretched).
     FrameArea applyFrameArea();
+    /// Ticks and draws the director with the renderer's viewport on the frame's area.
+    void tickInFrameArea(float dt);
 
     SDL_Window* window_ = nullptr;
     bool stretch_ = false;
+    FrameArea area_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     double last_ = 0;
     bool firstFrameShown_ = false;
     bool ended_ = false;
+    bool historyBack_ = false;  // the back key queued came from the browser's history
     DesktopInput input_{{
         .enterBackground = [] { engine::Application::instance()->applicationDidEnterBackground(); },
         .enterForeground = [] { engine::Application::instance()->applicationWillEnterForeground(); },
@@ -206,13 +224,21 @@ bool WebApp::open(int width, int height, bool stretch) {
 
 FrameArea WebApp::applyFrameArea() {
     const Size canvas = renderer_->outputSize();
-    const FrameArea area = frameAreaFor({std::max(canvas.width, 1.0f), std::max(canvas.height, 1.0f)}, stretch_);
-    // SDL puts the viewport back over the whole canvas when it resizes; the bars stay black
-    // because every frame is cleared whole.
-    const SDL_Rect viewport{area.x, area.y, area.width, area.height};
-    SDL_RenderSetViewport(renderer_->sdlRenderer(), &viewport);
-    input_.setFrameArea(area);
-    return area;
+    area_ = frameAreaFor({std::max(canvas.width, 1.0f), std::max(canvas.height, 1.0f)}, stretch_);
+    input_.setFrameArea(area_);
+    return area_;
+}
+
+void WebApp::tickInFrameArea(float dt) {
+    // SDL maps each touch into the renderer's viewport as the browser hands it over, between
+    // frames, and DesktopInput maps it into the frame's area again: so the viewport is the
+    // frame's area only while the frame is drawn, and the whole canvas whenever a touch comes.
+    // The bars stay black because every frame is cleared whole.
+    SDL_Renderer* renderer = renderer_->sdlRenderer();
+    const SDL_Rect viewport{area_.x, area_.y, area_.width, area_.height};
+    SDL_RenderSetViewport(renderer, &viewport);
+    Director::instance().tick(dt, true);
+    SDL_RenderSetViewport(renderer, nullptr);
 }
 
 void WebApp::launch(const std::string& firstScreen) {
@@ -228,11 +254,16 @@ void WebApp::launch(const std::string& firstScreen) {
     LaunchParams params;
     params.contentRoot = kContentRoot;
     params.firstScreen = firstScreen;
-    params.canEnd = false;  // a page cannot close itself: the title's back key does nothing
+    params.canEnd = false;  // a page cannot close itself: the title's back key does nothing there
     params.width = area.width;
     params.height = area.height;
     params.renderer = renderer_.get();
     params.onEnd = [this] { ended_ = true; };
+    params.onEndRefused = [this] {
+        if (!historyBack_) return;
+        historyBack_ = false;
+        leaveThroughHistory();
+    };
     launchApp(params);
     last_ = pageSeconds();
 }
@@ -264,6 +295,11 @@ void WebApp::pageHidden(bool hidden) {
     last_ = pageSeconds();
 }
 
+void WebApp::historyBack() {
+    historyBack_ = true;
+    Director::instance().queueBackKey();
+}
+
 void WebApp::frame() {
     SDL_Event event;
     while (!ended_ && SDL_PollEvent(&event)) handle(event);
@@ -277,10 +313,18 @@ void WebApp::frame() {
     const double dt = std::min(now - last_, kLongestFrameSeconds);
     last_ = now;
     if (!director.isAnimating()) return;
-    director.tick(static_cast<float>(dt), true);
+    tickInFrameArea(static_cast<float>(dt));
+    // The back key went to a screen, or went nowhere (scenes were changing): the entry comes back.
+    if (historyBack_) {
+        historyBack_ = false;
+        armHistory();
+    }
     if (!firstFrameShown_) {
         firstFrameShown_ = true;
-        EM_ASM(console.log('playroom: first frame at ' + performance.now().toFixed(1) + ' ms'));
+        EM_ASM({
+            console.log('playroom: first frame at ' + performance.now().toFixed(1) + ' ms');
+            if (Module.firstFrameShown) Module.firstFrameShown();
+        });
     }
 }
 
@@ -463,7 +507,12 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void playroom_webBack() {
-    if (page && page->launched) Director::instance().queueBackKey();
+    // Before the title is up there is nothing to go back to in the app.
+    if (page && page->launched) {
+        page->app.historyBack();
+    } else {
+        leaveThroughHistory();
+    }
 }
 
 int main() {

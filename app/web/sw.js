@@ -8,7 +8,10 @@ const SHELL = '@SHELL_FILES@';
 const CACHE = 'playroom-' + BUILD;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));
+  // The page has just loaded these: the browser's cache has them, and the host is only asked
+  // whether they changed.
+  const requests = SHELL.map((file) => new Request(file, { cache: 'no-cache' }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -183,14 +183,18 @@ TEST_F(HomeMiniSceneTest, BackKeyEndsTheAppWhereThePlatformCanEndIt) {
     for (const bool canEnd : {true, false}) {
         SCOPED_TRACE(canEnd ? "can end" : "cannot end (a page)");
         playroom_setCanEnd(canEnd);
+        int refused = 0;
+        playroom_setEndRefusedHandler([&refused] { ++refused; });
         startMini();
         frames(1);
         backKey();
         frames(1);
         EXPECT_EQ(Director::instance().hasEnded(), canEnd);
+        EXPECT_EQ(refused, canEnd ? 0 : 1) << "the platform is told what it cannot do";
         EXPECT_TRUE(starts.empty());
     }
     playroom_setCanEnd(true);
+    playroom_setEndRefusedHandler({});
 }
 
 TEST_F(HomeMiniSceneTest, DoorButtonGoesBackToTheCarouselWithItsDoorInFront) {

@@ -119,16 +119,20 @@ TEST_F(IntroSceneTest, BackKeyEndsTheAppWhereThePlatformCanEndIt) {
         SCOPED_TRACE(canEnd ? "can end" : "cannot end (a page)");
         Director::instance().reset();
         playroom_setCanEnd(canEnd);
+        int refused = 0;
+        playroom_setEndRefusedHandler([&refused] { ++refused; });
         start("IntroScene");
         frames(1);
         backKey();
         frames(1);
         EXPECT_EQ(Director::instance().hasEnded(), canEnd);
+        EXPECT_EQ(refused, canEnd ? 0 : 1) << "the platform is told what it cannot do";
         if (!canEnd) {
             EXPECT_EQ(runningClass(), "IntroScene");
         }
     }
     playroom_setCanEnd(true);
+    playroom_setEndRefusedHandler({});
 }
 
 TEST_F(IntroSceneTest, TitlePictureDependsOnAnExact960x640Frame) {

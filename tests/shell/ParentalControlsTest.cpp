@@ -71,6 +71,7 @@ protected:
         playroom_resetForRelaunch();
         playroom_setFirstScreen("IntroScene");
         playroom_setLockForThisRun(-1);
+        playroom_setCanEnd(true);
         ScreenTest::TearDown();
     }
     /// Starts the app in the probe screen, as a new process would; lock 1 on, 0 off, -1 stored.
@@ -291,6 +292,20 @@ TEST_F(ParentalControlsTest, PanelChoicesTakeEffectAtOnceAndSurviveARestart) {
     EXPECT_FALSE(Settings::instance().getBool("sound_on", true)) << "the title's own setting";
     pressPanel(Button::Quit);
     EXPECT_TRUE(Director::instance().hasEnded());
+}
+
+TEST_F(ParentalControlsTest, WhereTheAppCannotEndThePanelHasNoQuitButton) {
+    playroom_setCanEnd(false);
+    launch(1);
+    openPanel();
+    EXPECT_FALSE(controls().panel()->shows(Button::Quit));
+    EXPECT_TRUE(controls().panel()->shows(Button::Close));
+    pressPanel(Button::Quit);
+    frames(1);
+    EXPECT_FALSE(Director::instance().hasEnded());
+    EXPECT_TRUE(controls().panel()) << "a tap where the button would be does nothing";
+    pressPanel(Button::Close);
+    EXPECT_EQ(controls().panel(), nullptr);
 }
 
 TEST_F(ParentalControlsTest, ACommandLineLockStandsUntilThePanelChangesIt) {

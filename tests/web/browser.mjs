@@ -47,10 +47,12 @@ const types = {
 const encodings = [['br', '.br'], ['gzip', '.gz']];
 
 /// An HTTP server on 127.0.0.1 for the files in `dir`, as a static host serves them: by type,
-/// the precompressed copy the browser accepts with its Content-Encoding, revalidated each load.
-/// Returns its address, and `use(dir)` to serve another folder from then on.
+/// the precompressed copy the browser accepts with its Content-Encoding, revalidated each load
+/// (an ETag, and 304 when it still holds). Returns its address, `use(dir)` to serve another
+/// folder from then on, and `sent`: the requests so far, each {url, bytes} (body bytes sent).
 export async function serve(dir) {
   let root = path.resolve(dir);
+  const sent = [];
   const isFile = (file) => fs.existsSync(file) && fs.statSync(file).isFile();
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -61,14 +63,23 @@ export async function serve(dir) {
     }
     const accepted = String(req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
     const [encoding, suffix] = encodings.find(([e, s]) => accepted.includes(e) && isFile(file + s)) || [];
+    const body = encoding ? file + suffix : file;
+    const stat = fs.statSync(body);
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+      'Cache-Control': 'no-cache', Vary: 'Accept-Encoding', ETag: tag };
     if (encoding) headers['Content-Encoding'] = encoding;
+    const request = { url: req.url, bytes: 0 };
+    sent.push(request);
+    if (req.headers['if-none-match'] === tag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     res.writeHead(200, headers);
-    fs.createReadStream(encoding ? file + suffix : file).pipe(res);
+    fs.createReadStream(body).on('data', (chunk) => { request.bytes += chunk.length; }).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, base: `http://127.0.0.1:${server.address().port}`, use: (next) => { root = path.resolve(next); } };
+  return { server, base: `http://127.0.0.1:${server.address().port}`, use: (next) => { root = path.resolve(next); }, sent };
 }
 
 const chromiumFlags = [

@@ -1,7 +1,8 @@
 // The page as families' tablets, phones and screens load it, in one browser with a context per
 // screen: the title shows in its 4:3 frame between black bars (or fills the page with
 // stretch=1) and never a missing file, taps reach its play button and none on a bar, sound
-// waits for the first touch, the title's back key leaves the page playing, a two-finger swipe on
+// waits for the first touch, the title's back key leaves the page playing (the browser's back
+// button there leaves the page, elsewhere it is the app's back key), a two-finger swipe on
 // the carousel moves it without opening a door, and a page loaded once plays offline and takes
 // a new build on the next load with a network.
 //
@@ -22,7 +23,6 @@ const kPlay = { x: 712, y: 240 };  // the title's play button, design points (y 
 const kLoadTimeoutMs = 60000;
 const kSettleMs = 2500;            // the store button has slid in
 const kHomeTimeoutMs = 15000;
-const kFirstTapMs = 4000;
 const kChangedMean = 20;           // of 255: another screen is showing
 const kStillMean = 8;              // the title's own pulsing stays below this
 const kLitShare = 0.9;             // of the frame's pixels not black
@@ -151,25 +151,16 @@ async function viewportCase(browser, base, v) {
       const still = await moved(page, title, await canvasShot(page));
       if (still > kStillMean) fail(`${name}: a tap on the bar changed the screen (mean difference ${still.toFixed(1)})`);
     }
-    // A tap on a page just loaded is at times lost, most often on frames under 640 pixels high
-    // (not understood yet): such a loss is printed as a note, not counted as a failure, while
-    // the rest of the case holds.
-    let change = 0, taps = 0;
-    while (change < kChangedMean && taps < 2) {
-      await page.touchscreen.tap(play.x, play.y);
-      ++taps;
-      // The homes may still be on their way: the title's picture waits under the loading bar.
-      change = await changes(page, title, kChangedMean, taps === 1 ? kFirstTapMs : kHomeTimeoutMs);
-    }
-    if (taps > 1) console.log(`note ${name}: the first tap on the play button was lost`);
+    // One tap on the play button opens the homes (their part may still be on its way: the
+    // title's picture waits under the loading bar until it is here).
+    await page.touchscreen.tap(play.x, play.y);
+    const change = await changes(page, title, kChangedMean, kHomeTimeoutMs);
     const after = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
-    if (change < kChangedMean) {
-      console.log(`note ${name}: the play button did not answer ${taps} taps (mean difference ${change.toFixed(1)})`);
-    }
+    if (change < kChangedMean) fail(`${name}: a tap on the play button did not open the homes (mean difference ${change.toFixed(1)})`);
     if (after !== 'running') fail(`${name}: sound is ${after} after the first touch`);
     if (run.failures.length === failuresBefore) ok(`${name}: frame ${title.area.width}x${title.area.height} at (${title.area.x}, ${title.area.y}), ` +
        `${(light.lit * 100).toFixed(1)}% lit, bars ${(light.dark * 100).toFixed(1)}% black; ` +
-       `sound ${audio} before the first touch, ${after} after; play ${change >= kChangedMean ? 'answered' : 'did not answer'} (${change.toFixed(1)})`);
+       `sound ${audio} before the first touch, ${after} after; play answered (${change.toFixed(1)})`);
   } finally {
     await context.close();
   }
@@ -204,6 +195,38 @@ async function backKeyCase(browser, base) {
     const change = await moved(page, before, after);
     if (status || change > kStillMean) fail(`back key on the title: status "${status}", mean difference ${change.toFixed(1)}`);
     else ok('the title\'s back key leaves the title playing');
+  } finally {
+    await context.close();
+  }
+}
+
+/// The browser's back button: on the homes it is the app's back key (the title again), on the
+/// title it leaves the page for the one before, as pages do.
+async function historyCase(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
+  try {
+    const page = await openPage(context, 'history back');
+    const before = `${base}/favicon.ico`;
+    await page.goto(before);
+    await load(page, () => page.goto(`${base}/index.html`));
+    await page.waitForTimeout(kSettleMs);
+    const title = await canvasShot(page);
+    const play = pagePoint(title, 1, kPlay);
+    await page.touchscreen.tap(play.x, play.y);
+    if (await changes(page, title, kChangedMean, kHomeTimeoutMs) < kChangedMean) throw new Error('the play button did not open the homes');
+    await page.waitForTimeout(kSettleMs);  // a back key while screens fade goes nowhere
+    await page.goBack();
+    await page.waitForTimeout(kSettleMs);
+    const back = await moved(page, title, await canvasShot(page));
+    if (page.url() !== `${base}/index.html` || back > kChangedMean) {
+      fail(`history back on the homes: at ${page.url()}, mean difference from the title ${back.toFixed(1)}`);
+      return;
+    }
+    await page.goBack();
+    const end = Date.now() + kHomeTimeoutMs;
+    while (page.url() !== before && Date.now() < end) await page.waitForTimeout(100);
+    if (page.url() !== before) fail(`history back on the title stayed at ${page.url()}`);
+    else ok('history back: on the homes the title again, on the title the page before');
   } finally {
     await context.close();
   }
@@ -291,6 +314,7 @@ await run.inPlainBrowser(site, modules, async (browser, server) => {
   for (const v of kViewports) await viewportCase(browser, server.base, v);
   await stretchCase(browser, server.base);
   await backKeyCase(browser, server.base);
+  await historyCase(browser, server.base);
   await twoFingerSwipeCase(browser, server.base);
   await offlineCase(browser, server);
 });
