@@ -88,6 +88,7 @@ private:
     bool vsync_ = false;
     bool quit_ = false;
     std::unique_ptr<WindowLock> windowLock_;  // made with the window
+    FrameArea frameArea_;                     // where the frame is drawn, between any bars
     bool firstFrameShown_ = false;
     WindowState windowState_;                 // as the user leaves it, kept for the next start
     struct sigaction previousInt_ {};
@@ -162,10 +163,7 @@ Size DesktopRunner::drawableSize() const {
 FrameArea DesktopRunner::applyFrameArea() {
     const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     const FrameArea area = frameAreaFor(drawableSize(), !fullscreen || options_.stretch);
-    // SDL puts the viewport back over the whole window at every resize; the bars stay black
-    // because every frame is cleared whole before drawing.
-    const SDL_Rect viewport{area.x, area.y, area.width, area.height};
-    SDL_RenderSetViewport(renderer_->sdlRenderer(), &viewport);
+    frameArea_ = area;
     input_.setFrameArea(area);
     return area;
 }
@@ -270,7 +268,7 @@ void DesktopRunner::frameLoop() {
         const Uint64 start = SDL_GetPerformanceCounter();
         const double dt = std::min(static_cast<double>(start - last) / ticksPerSecond, kLongestFrameSeconds);
         last = start;
-        director.tick(static_cast<float>(dt), true);
+        drawInFrameArea(renderer_->sdlRenderer(), frameArea_, [&] { director.tick(static_cast<float>(dt), true); });
         if (!firstFrameShown_ && renderer_->presentedFrames() > 0) afterFirstFrame();
 
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticksPerSecond;

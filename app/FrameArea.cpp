@@ -25,3 +25,11 @@ std::optional<engine::Vec2> pixelInArea(const FrameArea& area, engine::Vec2 pixe
     }
     return inside;
 }
+
+void drawInFrameArea(SDL_Renderer* renderer, const FrameArea& area, const std::function<void()>& draw) {
+    // The bars stay black because every frame is cleared whole (a clear ignores the viewport).
+    const SDL_Rect viewport{area.x, area.y, area.width, area.height};
+    SDL_RenderSetViewport(renderer, &viewport);
+    draw();
+    SDL_RenderSetViewport(renderer, nullptr);
+}

@@ -3,7 +3,10 @@
 // fullscreen on a wide screen circles stay round.
 #pragma once
 
+#include <functional>
 #include <optional>
+
+#include <SDL.h>
 
 #include "engine/core/Types.h"
 
@@ -20,3 +23,8 @@ struct FrameArea {
 FrameArea frameAreaFor(engine::Size drawable, bool stretch);
 /// `pixel` (drawable pixels) in the area's own pixels, or nothing when it lies on a bar.
 std::optional<engine::Vec2> pixelInArea(const FrameArea& area, engine::Vec2 pixel);
+/// Runs `draw` with `renderer`'s viewport on `area`, then puts it back over the whole window. SDL
+/// maps every touch into the viewport set when the touch arrives, and the input maps touches into
+/// the frame's area itself: outside drawing the viewport must be the whole window, or touches are
+/// mapped twice.
+void drawInFrameArea(SDL_Renderer* renderer, const FrameArea& area, const std::function<void()>& draw);

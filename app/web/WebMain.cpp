@@ -230,15 +230,7 @@ FrameArea WebApp::applyFrameArea() {
 }
 
 void WebApp::tickInFrameArea(float dt) {
-    // SDL maps each touch into the renderer's viewport as the browser hands it over, between
-    // frames, and DesktopInput maps it into the frame's area again: so the viewport is the
-    // frame's area only while the frame is drawn, and the whole canvas whenever a touch comes.
-    // The bars stay black because every frame is cleared whole.
-    SDL_Renderer* renderer = renderer_->sdlRenderer();
-    const SDL_Rect viewport{area_.x, area_.y, area_.width, area_.height};
-    SDL_RenderSetViewport(renderer, &viewport);
-    Director::instance().tick(dt, true);
-    SDL_RenderSetViewport(renderer, nullptr);
+    drawInFrameArea(renderer_->sdlRenderer(), area_, [dt] { Director::instance().tick(dt, true); });
 }
 
 void WebApp::launch(const std::string& firstScreen) {

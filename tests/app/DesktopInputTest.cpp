@@ -247,3 +247,36 @@ TEST_F(DesktopInputTest, BetweenBarsTouchesCountFromTheFramesCornerAndOnABarGoNo
         << "a finger on the right bar";
     EXPECT_EQ(feedWide({finger(SDL_FINGERDOWN, 4, (171.0f + 512) / 1366, 0.5f)}), (Lines{"began 1 512 384"}));
 }
+
+// SDL maps a finger into the renderer's viewport as it queues it, between frames; the input maps
+// it into the frame's area once more. So the viewport is on the frame's area only while drawing,
+// and a finger queued afterwards lands where it touched.
+TEST_F(DesktopInputTest, AFingerQueuedBetweenFramesIsMappedIntoTheFrameOnce) {
+    ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1366, 768, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    const FrameArea area = frameAreaFor({1366, 768}, false);
+    input.setFrameArea(area);
+    SDL_Rect whileDrawing{};
+    drawInFrameArea(renderer, area, [&] { SDL_RenderGetViewport(renderer, &whileDrawing); });
+    EXPECT_EQ(whileDrawing.x, area.x);
+    EXPECT_EQ(whileDrawing.w, area.width);
+
+    // A quarter of the frame across and down (off centre, where a second mapping shows).
+    SDL_Event sent = finger(SDL_FINGERDOWN, 5, (171.0f + 256) / 1366, 0.25f);
+    sent.tfinger.windowID = SDL_GetWindowID(window);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(SDL_PushEvent(&sent), 1);
+    SDL_Event queued{};
+    while (SDL_PollEvent(&queued) && queued.type != SDL_FINGERDOWN) {
+    }
+    ASSERT_EQ(queued.type, SDL_FINGERDOWN);
+    input.handle(queued, {1366, 768}, {1366, 768});
+    Director::instance().tick(1.0f / 60, false);
+    EXPECT_EQ(layer->lines, (Lines{"began 1 256 576"}));
+
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_VideoQuit();
+}
