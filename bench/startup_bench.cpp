@@ -77,17 +77,25 @@ int bareWindow(bool gl) {
     return 0;
 }
 
+/// A command line and this process's environment (with `extraEnv` added), as posix_spawn takes
+/// them; they point into `args`, which must outlive them.
+struct SpawnLists {
+    SpawnLists(const std::vector<std::string>& args, const char* extraEnv) {
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (char** e = environ; *e; ++e) env.push_back(*e);
+        if (extraEnv) env.push_back(const_cast<char*>(extraEnv));
+        env.push_back(nullptr);
+    }
+    std::vector<char*> argv;
+    std::vector<char*> env;
+};
+
 /// Runs `args` as a new process, its stderr read until a line holding `marker`; the wall time
 /// (ms) from starting it to that line, or a negative value when it never came. The process is
 /// then ended.
 double msToLine(const std::vector<std::string>& args, const char* marker, const char* extraEnv) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    if (extraEnv) env.push_back(const_cast<char*>(extraEnv));
-    env.push_back(nullptr);
+    const SpawnLists lists(args, extraEnv);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -97,7 +105,8 @@ double msToLine(const std::vector<std::string>& args, const char* marker, const 
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    const int spawned =
+        posix_spawn(&pid, lists.argv[0], &actions, nullptr, lists.argv.data(), lists.env.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     double ms = -1;
@@ -125,20 +134,15 @@ double msToLine(const std::vector<std::string>& args, const char* marker, const 
 /// `output`; the wall time (ms), or a negative value when it failed.
 double runMs(const std::vector<std::string>& args, const char* output = "/dev/null",
              const char* extraEnv = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    if (extraEnv) env.push_back(const_cast<char*>(extraEnv));
-    env.push_back(nullptr);
+    const SpawnLists lists(args, extraEnv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    const int spawned =
+        posix_spawn(&pid, lists.argv[0], &actions, nullptr, lists.argv.data(), lists.env.data());
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -108,6 +108,17 @@ export function launchPlainBrowser(modules) {
   return playwright(modules).launch(launchOptions([]));
 }
 
+/// Runs `navigate` and waits for the app's first frame after it (the page's console listener
+/// calls `page.firstFrame` on the app's first-frame line); fails after `timeoutMs`.
+export async function loadPage(page, timeoutMs, navigate) {
+  const drawn = new Promise((resolve, reject) => {
+    page.firstFrame = resolve;
+    setTimeout(() => reject(new Error('the app drew no frame')), timeoutMs);
+  });
+  await navigate();
+  await drawn;
+}
+
 /// A test's scratch folder and its failures, each printed as it comes.
 export class TestRun {
   constructor(prefix) {

@@ -9,7 +9,7 @@
 //   node page_test.mjs --site DIR --playroom BIN --content DIR --modules DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { TestRun, pictureDifference, takeOptions } from './browser.mjs';
+import { TestRun, loadPage, pictureDifference, takeOptions } from './browser.mjs';
 
 const kViewports = [
   { width: 1024, height: 768, scale: 1 },
@@ -55,15 +55,6 @@ async function openPage(context, name) {
   return page;
 }
 
-/// Runs `navigate` and waits for the app's first frame after it.
-async function load(page, navigate) {
-  const drawn = new Promise((resolve, reject) => {
-    page.firstFrame = resolve;
-    setTimeout(() => reject(new Error('the app drew no frame')), kLoadTimeoutMs);
-  });
-  await navigate();
-  await drawn;
-}
 
 /// The canvas now, with its size in pixels and the frame's area in it.
 async function canvasShot(page, stretch = false) {
@@ -131,7 +122,7 @@ async function viewportCase(browser, base, v) {
   });
   try {
     const page = await openPage(context, name);
-    await load(page, () => page.goto(`${base}/index.html`));
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html`));
     await page.waitForTimeout(kSettleMs);
     const title = await canvasShot(page);
     const light = await frameLight(page, title);
@@ -170,7 +161,7 @@ async function stretchCase(browser, base) {
   const context = await browser.newContext({ viewport: { width: 768, height: 1024 } });
   try {
     const page = await openPage(context, 'stretch=1');
-    await load(page, () => page.goto(`${base}/index.html?stretch=1`));
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html?stretch=1`));
     await page.waitForTimeout(500);
     const shot = await canvasShot(page, true);
     const light = await frameLight(page, shot);
@@ -185,7 +176,7 @@ async function backKeyCase(browser, base) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   try {
     const page = await openPage(context, 'back key');
-    await load(page, () => page.goto(`${base}/index.html`));
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html`));
     await page.waitForTimeout(kSettleMs);
     const before = await canvasShot(page);
     await page.keyboard.press('Escape');
@@ -208,7 +199,7 @@ async function historyCase(browser, base) {
     const page = await openPage(context, 'history back');
     const before = `${base}/favicon.ico`;
     await page.goto(before);
-    await load(page, () => page.goto(`${base}/index.html`));
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html`));
     await page.waitForTimeout(kSettleMs);
     const title = await canvasShot(page);
     const play = pagePoint(title, 1, kPlay);
@@ -237,7 +228,7 @@ async function twoFingerSwipeCase(browser, base) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
   try {
     const page = await openPage(context, 'two-finger swipe');
-    await load(page, () => page.goto(`${base}/index.html?scene=HomeScene&log=debug`));
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html?scene=HomeScene&log=debug`));
     await page.waitForTimeout(1000);
     const cdp = await context.newCDPSession(page);
     const fingers = (dx) => [{ x: 560 + dx, y: 380, id: 1 }, { x: 640 + dx, y: 380, id: 2 }];
@@ -252,7 +243,7 @@ async function twoFingerSwipeCase(browser, base) {
     if (opened.length) fail(`two-finger swipe opened a door: ${opened.join('; ')}`);
     const shown = await canvasShot(page);
     const fresh = await openPage(context, 'carousel at rest');
-    await load(fresh, () => fresh.goto(`${base}/index.html?scene=HomeScene`));
+    await loadPage(fresh, kLoadTimeoutMs, () => fresh.goto(`${base}/index.html?scene=HomeScene`));
     await fresh.waitForTimeout(1000);
     const change = await moved(page, await canvasShot(fresh), shown);
     if (change < kChangedMean) fail(`two-finger swipe did not move the carousel (mean difference ${change.toFixed(1)})`);
@@ -282,12 +273,12 @@ async function offlineCase(browser, server) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   try {
     const page = await openPage(context, 'offline');
-    await load(page, () => page.goto(`${server.base}/index.html`));
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${server.base}/index.html`));
     await page.waitForFunction(() => Module.content.allReady() && navigator.serviceWorker.controller, null,
       { timeout: kLoadTimeoutMs });
     const [build] = await cachesOf(page);
     await context.setOffline(true);
-    await load(page, () => page.reload());
+    await loadPage(page, kLoadTimeoutMs, () => page.reload());
     await page.waitForTimeout(kSettleMs);
     const light = await frameLight(page, await canvasShot(page));
     if (light.lit < kLitShare) fail(`offline reload: ${(light.lit * 100).toFixed(1)}% of the title lit`);
@@ -296,7 +287,7 @@ async function offlineCase(browser, server) {
     const next = nextBuild(site);
     server.use(path.join(run.work, 'next-site'));
     await context.setOffline(false);
-    await load(page, () => page.reload());
+    await loadPage(page, kLoadTimeoutMs, () => page.reload());
     // The new worker takes over a moment later and the page reloads into the new build.
     let names = [];
     for (const end = Date.now() + kLoadTimeoutMs; Date.now() < end; await page.waitForTimeout(250)) {

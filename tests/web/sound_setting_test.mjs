@@ -7,7 +7,7 @@
 //   node sound_setting_test.mjs --site DIR --playroom BIN --content DIR --modules DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { TestRun, pictureDifference, runNative, takeOptions } from './browser.mjs';
+import { TestRun, loadPage, pictureDifference, runNative, takeOptions } from './browser.mjs';
 
 // The title's music button: 90 by 90 points from (10, 10) at the bottom left; the frame is the
 // 1024 by 768 design, so points are the canvas's pixels (y up in scripts, down on the page).
@@ -44,15 +44,6 @@ async function openPage(context) {
   return page;
 }
 
-/// Runs `navigate` and waits for the app's first frame after it.
-async function load(page, navigate) {
-  const drawn = new Promise((resolve, reject) => {
-    page.firstFrame = resolve;
-    setTimeout(() => reject(new Error('the app drew no frame')), kLoadTimeoutMs);
-  });
-  await navigate();
-  await drawn;
-}
 
 /// Waits until the music button on the canvas shows `state` ('on' or 'off'); says how near the
 /// canvas came to each state, or null (a failure) if it never showed `state`.
@@ -133,9 +124,9 @@ async function tapAndReload(page, { waitForStore, on }) {
   await page.mouse.click(kTap.x, kTap.y);
   if (waitForStore) {
     await stored(page, on);
-    await load(page, () => page.reload());
+    await loadPage(page, kLoadTimeoutMs, () => page.reload());
   } else {
-    await load(page, () => page.evaluate(([file, line]) => {
+    await loadPage(page, kLoadTimeoutMs, () => page.evaluate(([file, line]) => {
       const reloadOnceSaved = () => {
         let text = '';
         try {
@@ -154,7 +145,7 @@ await run.inBrowser(site, modules, async (context, base) => {
   const page = await openPage(context);
   const apart = await pictureDifference(page, titles.on, titles.off, kButton);
   if (!(apart.mean > kUnlikeMean)) throw new Error(`the native title shows no music button at ${JSON.stringify(kButton)}`);
-  await load(page, () => page.goto(`${base}/index.html`));
+  await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html`));
   const fresh = await buttonShows(page, titles, 'on');
   if (fresh) console.log(`ok a new profile starts with sound on (${fresh})`);
   for (const waitForStore of [true, false]) {
@@ -167,7 +158,7 @@ await run.inBrowser(site, modules, async (context, base) => {
   }
   // As earlier pages stored it: a regular file without any permissions.
   await storeSettingsFile(page, 'sound_on=false\n', 0o100000);
-  await load(page, () => page.reload());
+  await loadPage(page, kLoadTimeoutMs, () => page.reload());
   const rescued = await buttonShows(page, titles, 'off');
   if (rescued) console.log(`ok sound off from a file stored with no permissions (${rescued})`);
 });
