@@ -7,6 +7,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "shell/Language.h"
 #include "shell/ParentalControls.h"
 #include "shell/ZelLayer.h"
 
@@ -52,7 +53,7 @@ void EventLog::removeServiceHooks() {
 void EventLog::sceneStarted(const engine::Scene* scene, float fade) {
     const std::string name = screenName(scene);
     ++sceneStarts_[name];
-    write(event("scene").text("name", name).number("fade", fade));
+    write(event("scene").text("name", name).number("fade", fade).text("language", language::current()));
 }
 
 void EventLog::appEnded() { write(event("end")); }

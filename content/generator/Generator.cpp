@@ -83,6 +83,7 @@ std::string checkRecipe(const Entry& e, const std::string& sourceDir) {
         case Kind::Sound:
             return checkSoundRecipe(e);
         case Kind::File:
+            if (e.recipe == "word_list") return "";
             if (e.recipe != "copy") return "unknown file recipe '" + e.recipe + "'";
             return fs::is_regular_file(sourceDir + "/" + e.get("from"))
                        ? ""
@@ -91,7 +92,15 @@ std::string checkRecipe(const Entry& e, const std::string& sourceDir) {
     return "";
 }
 
-bool runJob(const Job& job, const Options& o, std::string* error) {
+bool writeText(const std::string& file, const std::string& text, std::string* error) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) *error = "cannot write " + file;
+    return static_cast<bool>(out);
+}
+
+bool runJob(const Job& job, const Options& o, const Manifest& manifest, std::string* error) {
     const Entry& e = *job.entry;
     const std::string target = o.out + "/" + packPath(e, job.scale);
     std::error_code ec;
@@ -104,6 +113,8 @@ bool runJob(const Job& job, const Options& o, std::string* error) {
         ok = drawPicture(e, job.scale, &canvas) && canvas.savePng(part, error);
     } else if (e.kind == Kind::Sound) {
         ok = makeSound(e, part, o.out + "/.work", error);
+    } else if (e.recipe == "word_list") {
+        ok = writeText(part, wordList(manifest), error);
     } else {
         ok = fs::copy_file(o.source + "/" + e.get("from"), part, fs::copy_options::overwrite_existing, ec);
         if (!ok) *error = ec.message();
@@ -193,7 +204,9 @@ int main(int argc, char** argv) {
     std::map<const Entry*, std::string> keys;
     std::vector<Job> jobs;
     for (const Entry& e : manifest.entries) {
-        std::string source = e.kind == Kind::File ? readFile(o.source + "/" + e.get("from")) : "";
+        std::string source = e.recipe == "word_list"  ? wordList(manifest)
+                             : e.kind == Kind::File ? readFile(o.source + "/" + e.get("from"))
+                                                    : "";
         const std::string key = hex(hash64(e.text + source, e.kind == Kind::Sound ? soundSalt : salt));
         bool present = true;
         for (const std::string& out : outputsOf(e)) present = present && fs::exists(o.out + "/" + out);
@@ -224,7 +237,7 @@ int main(int argc, char** argv) {
     const auto worker = [&] {
         for (size_t i; (i = next++) < jobs.size();) {
             std::string error;
-            const bool ok = runJob(jobs[i], o, &error);
+            const bool ok = runJob(jobs[i], o, manifest, &error);
             std::lock_guard<std::mutex> guard(lock);
             if (!ok) {
                 ++failed[jobs[i].entry];

@@ -181,6 +181,14 @@ Manifest loadManifest(const std::string& file) {
     return parseManifest(in);
 }
 
+std::string wordList(const Manifest& manifest) {
+    std::string list = "# the files with words: each language's folder beside this one has its own\n";
+    for (const Entry& e : manifest.entries) {
+        if (e.has("text") && e.get("translate") != "no") list += e.path + "\n";
+    }
+    return list;
+}
+
 std::string packPath(const Entry& entry, int scale) {
     if (entry.kind != Kind::Picture) return entry.path;
     return std::string(scale == 2 ? "images-ipadhd/" : "images-ipad/") + entry.path;

@@ -51,6 +51,10 @@ Manifest parseManifest(const std::string& text);
 /// Reads and parses the manifest file at `file`; an unreadable file is one error.
 Manifest loadManifest(const std::string& file);
 
+/// The pack's list of the files that carry words, one path a line as the code names them: the
+/// entries with a text= that is to be translated (translate=no: the same in every language).
+std::string wordList(const Manifest& manifest);
+
 /// Where an entry lands inside the pack for the given picture scale (1 or 2); sounds and
 /// files ignore the scale.
 std::string packPath(const Entry& entry, int scale);
