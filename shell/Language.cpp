@@ -8,7 +8,9 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/nodes/Label.h"
 #include "engine/platform/Settings.h"
+#include "shell/Words.h"
 
 using namespace engine;
 
@@ -91,6 +93,7 @@ std::string next(std::string_view code) {
 void setForThisRun(const std::string& code) { g_forThisRun = code; }
 
 void startRun() {
+    Label::setTranslator([](const std::string& text) { return wordOnScreen(text, g_current); });
     g_chosen =
         choose(g_forThisRun, Settings::instance().getWord(kSetting, ""),
                fromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));

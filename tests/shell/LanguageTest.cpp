@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/nodes/Label.h"
 #include "shell/Language.h"
+#include "shell/Words.h"
 
 namespace {
 
@@ -78,6 +80,52 @@ TEST(Language, ThePanelCyclesEveryLanguageOnceAndNamesEachInItself) {
     EXPECT_EQ(language::next("xx"), "en");
     EXPECT_EQ(language::contentRoot("en"), "");
     EXPECT_EQ(language::contentRoot("de"), "lang/de");
+}
+
+}  // namespace
+
+namespace {
+
+struct WordCase {
+    const char* english;  // as the room writes it
+    const char* code;
+    const char* shown;
+};
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.english << " in " << c.code; }
+
+class LanguageWords : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(LanguageWords, TheRoomsWordsAreWrittenInTheLanguage) {
+    EXPECT_EQ(wordOnScreen(GetParam().english, GetParam().code), GetParam().shown);
+}
+
+// The circus's animal names, the garden's colours, the band's instruments, a door and the panel.
+INSTANTIATE_TEST_SUITE_P(
+    Language, LanguageWords,
+    ::testing::Values(WordCase{"elephant", "de", "Elefant"}, WordCase{"elephant", "es", "elefante"},
+                      WordCase{"lion", "fr", "lion"}, WordCase{"monkey", "it", "scimmia"},
+                      WordCase{"horse", "pt", "cavalo"}, WordCase{"yellow", "de", "gelb"},
+                      WordCase{"purple", "es", "morado"}, WordCase{"white", "fr", "blanc"},
+                      WordCase{"pink", "pt", "cor-de-rosa"}, WordCase{"violin", "de", "Geige"},
+                      WordCase{"accordion", "it", "fisarmonica"}, WordCase{"drum", "fr", "tambour"},
+                      WordCase{"Bedtime", "it", "Nanna"},
+                      WordCase{"For grown-ups", "de", "F\u00fcr Gro\u00dfe"},
+                      WordCase{"elephant", "en", "elephant"}, WordCase{"Playroom", "de", "Playroom"},
+                      WordCase{"elephant", "xx", "elephant"}));
+
+TEST(Language, LabelsAreDrawnInTheLanguageOnAndKeepTheirEnglishText) {
+    language::setForThisRun("de");
+    language::startRun();
+    engine::Ptr<engine::Label> label = engine::Label::create("elephant", "Arial Rounded MT Bold", 20);
+    EXPECT_EQ(label->getShownString(), "Elefant");
+    EXPECT_EQ(label->getString(), "elephant") << "the room's own text is kept";
+    label->setString("violin");
+    EXPECT_EQ(label->getShownString(), "Geige");
+    language::setForThisRun("");
+    language::chooseForNextScreen("en");
+    language::applyChosen();
+    label->setString("bear");
+    EXPECT_EQ(label->getShownString(), "bear");
 }
 
 }  // namespace
