@@ -61,6 +61,16 @@ std::string fromLocale(std::string_view locale) {
     return isKnown(code) ? code : "";
 }
 
+std::string firstKnown(std::string_view locales) {
+    while (!locales.empty()) {
+        const size_t comma = locales.find(',');
+        const std::string code = fromLocale(locales.substr(0, comma));
+        if (!code.empty()) return code;
+        locales = comma == std::string_view::npos ? std::string_view() : locales.substr(comma + 1);
+    }
+    return "";
+}
+
 std::string fromEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
     for (const char* value : {lcAll, lcMessages, lang}) {
         if (value && value[0] != '\0') {

@@ -23,6 +23,9 @@ std::string_view nameOf(std::string_view code);
 bool isKnown(std::string_view code);
 /// The language of a locale name ("de_DE.UTF-8", "pt-BR", "fr") when it is one of ours, else "".
 std::string fromLocale(std::string_view locale);
+/// The first of a comma-separated list of locale names ("de-DE,en-US", as a browser gives its
+/// languages) that is one of ours, else "".
+std::string firstKnown(std::string_view locales);
 /// The language a locale environment speaks: the first set of `lcAll`, `lcMessages`, `lang`
 /// decides (as the C library reads them); English when that one is none of ours or none is set.
 std::string fromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);

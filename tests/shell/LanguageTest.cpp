@@ -68,6 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"bad_run_passed_over", "klingon", "it", nullptr, nullptr, nullptr, "it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Language, ThePagesFirstLanguageWithContentIsTaken) {
+    EXPECT_EQ(language::firstKnown("nl-NL,de-DE,en-US"), "de");
+    EXPECT_EQ(language::firstKnown("pt-BR"), "pt");
+    EXPECT_EQ(language::firstKnown("ja,zh-CN"), "");
+    EXPECT_EQ(language::firstKnown(""), "");
+}
+
 TEST(Language, ThePanelCyclesEveryLanguageOnceAndNamesEachInItself) {
     std::string code = "en";
     std::string seen;

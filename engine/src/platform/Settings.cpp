@@ -373,7 +373,11 @@ void Settings::setWord(const std::string& key, const std::string& value) {
             printable(value).c_str());
         return;
     }
-    store(key, value);
+    if (store(key, value) && wordListener_) wordListener_(key, value);
+}
+
+void Settings::setWordListener(std::function<void(const std::string&, const std::string&)> listener) {
+    wordListener_ = std::move(listener);
 }
 
 void Settings::setBool(const std::string& key, bool value) {

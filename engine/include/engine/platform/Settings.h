@@ -56,6 +56,9 @@ public:
     /// Told of every accepted setInt.
     void setIntListener(std::function<void(const std::string& key, int value)> listener);
 
+    /// Told of every accepted setWord.
+    void setWordListener(std::function<void(const std::string& key, const std::string& value)> listener);
+
     /// True when `key` may be stored.
     static bool isValidKey(const std::string& key);
 
@@ -79,6 +82,7 @@ private:
     mutable std::map<std::string, Value> values_;
     std::function<void(const std::string&, bool)> listener_;
     std::function<void(const std::string&, int)> intListener_;
+    std::function<void(const std::string&, const std::string&)> wordListener_;
 };
 
 }  // namespace engine
