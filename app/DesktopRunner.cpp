@@ -229,6 +229,7 @@ int DesktopRunner::run(const std::string& contentRoot) {
     params.contentRoot = contentRoot;
     params.firstScreen = options_.scene;
     params.lock = options_.lock;
+    params.language = options_.language;
     params.parents = options_.parents;
     params.width = area.width;
     params.height = area.height;

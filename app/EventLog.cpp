@@ -7,6 +7,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "shell/Language.h"
 #include "shell/ParentalControls.h"
 #include "shell/ZelLayer.h"
 
@@ -32,6 +33,8 @@ void EventLog::installServiceHooks() {
         [this](const std::string& key, bool value) { settingChanged(key, value); });
     engine::Settings::instance().setIntListener(
         [this](const std::string& key, int value) { settingChanged(key, value); });
+    engine::Settings::instance().setWordListener(
+        [this](const std::string& key, const std::string& value) { settingChanged(key, value); });
     setGateListener([this](const char* op, const char* what) { gate(op, what); });
     engine::FileUtils::instance().setMissingFileHandler(
         [this](const std::string& file) { fileMissing(file); });
@@ -44,6 +47,7 @@ void EventLog::removeServiceHooks() {
     engine::setUrlOpenListener({});
     engine::Settings::instance().setListener({});
     engine::Settings::instance().setIntListener({});
+    engine::Settings::instance().setWordListener({});
     setGateListener({});
     engine::FileUtils::instance().setMissingFileHandler({});
     hooked_ = false;
@@ -52,7 +56,7 @@ void EventLog::removeServiceHooks() {
 void EventLog::sceneStarted(const engine::Scene* scene, float fade) {
     const std::string name = screenName(scene);
     ++sceneStarts_[name];
-    write(event("scene").text("name", name).number("fade", fade));
+    write(event("scene").text("name", name).number("fade", fade).text("language", language::current()));
 }
 
 void EventLog::appEnded() { write(event("end")); }
@@ -118,6 +122,10 @@ void EventLog::settingChanged(const std::string& key, bool value) {
 
 void EventLog::settingChanged(const std::string& key, int value) {
     write(event("setting").text("key", key).integer("value", value));
+}
+
+void EventLog::settingChanged(const std::string& key, const std::string& value) {
+    write(event("setting").text("key", key).text("value", value));
 }
 
 void EventLog::gate(const char* op, const char* reason) {

@@ -46,6 +46,7 @@ public:
     /// A setting stored.
     void settingChanged(const std::string& key, bool value);
     void settingChanged(const std::string& key, int value);
+    void settingChanged(const std::string& key, const std::string& value);
     /// The parents' gate opened, was passed, closed or stayed shut after wrong answers (`op`),
     /// standing in front of `reason` ("quit", "link", "panel", "fullscreen"); or the panel
     /// closed ("panel-closed") by its button or left alone (`reason` "button", "idle").

@@ -55,6 +55,7 @@ void HeadlessRunner::start() {
     params.contentRoot = setup_.contentRoot;
     params.firstScreen = setup_.firstScreen;
     params.lock = setup_.lock;
+    params.language = setup_.language;
     // Relaunches stand for the app started again from its icon.
     params.parents = setup_.parents && relaunches_ == 0;
     params.width = setup_.width;
@@ -140,6 +141,7 @@ int runHeadless(const Options& options, const std::string& contentRoot, std::ost
     setup.contentRoot = contentRoot;
     setup.firstScreen = options.scene;
     setup.lock = options.lock;
+    setup.language = options.language;
     setup.parents = options.parents;
     HeadlessRunner runner(setup, options.events.empty() ? out : eventsFile);
     if (!runner.launch()) {

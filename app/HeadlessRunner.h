@@ -21,6 +21,7 @@ struct HeadlessSetup {
     std::string contentRoot = ".";
     std::string firstScreen;   // "" = the title screen
     std::optional<bool> lock;  // for this run; unset: the stored setting
+    std::string language;      // for this run; "" = the stored setting, else the locale
     bool parents = false;      // the first launch opens the parents' gate, then the panel
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/platform/Settings.h"
+#include "shell/Language.h"
 #include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
 #include "shell/Random.h"
@@ -25,6 +26,7 @@ void launchApp(const LaunchParams& p) {
     // Always set: a null name restores the title after an earlier run in this process chose another.
     playroom_setFirstScreen(p.firstScreen.empty() ? nullptr : p.firstScreen.c_str());
     playroom_setLockForThisRun(p.lock ? *p.lock : -1);
+    language::setForThisRun(p.language);
     playroom_setCanEnd(p.canEnd);
     playroom_setEndRefusedHandler(p.onEndRefused);
     playroom_nativeInit(p.width, p.height);

@@ -14,6 +14,7 @@ struct LaunchParams {
     std::string contentRoot;
     std::string firstScreen;   // "" = the title screen
     std::optional<bool> lock;  // for this run; unset: the stored setting
+    std::string language;      // for this run; "" = the stored setting, else the locale
     bool canEnd = true;        // false where the platform cannot end the program (a page)
     bool parents = false;      // open the parents' gate, then the panel, at once
     int width = 1024;          // pixels

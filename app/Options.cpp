@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "shell/Language.h"
 #include "shell/ScreenRegistry.h"
 
 namespace {
@@ -54,10 +55,12 @@ A touch play app for toddlers.
                     parents' gate, and the window covers the screen and keeps the
                     keyboard and the mouse
   --parents         start on the parents' gate, then the parents' panel (lock, music,
-                    volume, play time, quit)
+                    volume, play time, language, quit)
   --renderer R      auto (the default), gl or software: auto takes GL unless there is
                     no GPU or GL is Mesa's software one, and then draws the engine's own
                     frame through the window's surface; also $PLAYROOM_RENDERER
+  --language CODE   speak and write en, de, es, fr, it or pt for this run (default: the
+                    parents' panel's choice, else the system locale, else en)
   --scene CLASS     start straight in the screen CLASS
   --seed N          seed every random choice with N (headless runs: 1 unless given)
   --content DIR     the content pack (default: $PLAYROOM_CONTENT, else the one built
@@ -178,6 +181,11 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!parseInteger(v, 0L, 100'000'000L, &o.monkeyEvents)) {
                 return fail("bad --monkey '" + v + "': expected a whole number from 0 to 100000000");
             }
+        } else if (name == "--language") {
+            if (!value(&v)) return fail("--language needs a value: en, de, es, fr, it or pt");
+            if (!language::isKnown(v))
+                return fail("bad --language '" + v + "': expected en, de, es, fr, it or pt");
+            o.language = v;
         } else if (name == "--renderer") {
             if (!value(&v)) return fail("--renderer needs a value: auto, gl or software");
             o.renderer = engine::parseRendererRequest(v);

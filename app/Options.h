@@ -15,6 +15,7 @@ struct Options {
     bool fullscreen = false;
     bool stretch = false;      // fullscreen fills the screen instead of 4:3 between bars
     std::optional<bool> lock;  // --lock / --no-lock for this run; unset: the stored setting
+    std::string language;      // --language for this run; "" = the stored setting, else the locale
     bool parents = false;      // start on the parents' gate, then the panel
     std::optional<engine::RendererRequest> renderer;  // --renderer; unset: the environment's, else auto
     bool verbose = false;      // print the debug log too

@@ -10,6 +10,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Settings.h"
+#include "shell/Language.h"
 #include "shell/NativeEntry.h"
 #include "shell/PlayroomApp.h"
 #include "shell/Random.h"
@@ -267,6 +268,7 @@ void ParentalControls::refreshPanel() {
                     Settings::instance().getBool(kSoundSetting, true) ? "Music: on" : "Music: off");
     panel_->setText(Button::Volume, volumeText(effectsVolumePercent()));
     panel_->setText(Button::PlayTime, playTimeText(limitMinutes_));
+    panel_->setText(Button::Language, "Language: " + std::string(language::nameOf(language::chosen())));
     panel_->setText(Button::Quit, "Quit Playroom");
     panel_->setText(Button::Close, "Close");
 }
@@ -304,6 +306,9 @@ void ParentalControls::press(ParentsPanel::Button button) {
             played_ = 0;
             toldMinuteLeft_ = false;
             keepPlayTime();
+            break;
+        case Button::Language:
+            language::chooseForNextScreen(language::next(language::chosen()));
             break;
         case Button::Quit:
             closePanel();

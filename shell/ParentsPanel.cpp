@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";
 // Hit boxes of a fixed size, so the panel works without a pack.
 constexpr Size kButtonSize{560, 84};
-constexpr float kTopButtonY = 600, kButtonStep = 100;
+constexpr float kTopButtonY = 610, kButtonStep = 88;
 
 Rect buttonBox(Vec2 centre) {
     return Rect(centre.x - kButtonSize.width / 2, centre.y - kButtonSize.height / 2, kButtonSize.width,

@@ -1,5 +1,5 @@
 // The parents' panel: big buttons with their state written on them (lock, music, the voices'
-// and sounds' volume, play time) and the buttons to quit and to close it. It only shows and
+// and sounds' volume, play time, language) and the buttons to quit and to close it. It only shows and
 // reports presses, and that it was left untouched for a minute; what follows is its owner's
 // business.
 #pragma once
@@ -16,8 +16,8 @@ class Label;
 
 class ParentsPanel : public engine::Layer {
 public:
-    enum class Button { Lock, Music, Volume, PlayTime, Quit, Close };
-    static constexpr int kButtons = 6;
+    enum class Button { Lock, Music, Volume, PlayTime, Language, Quit, Close };
+    static constexpr int kButtons = 7;
     /// Seconds without a touch after which the panel reports itself idle.
     static constexpr float kIdleSeconds = 60;
 

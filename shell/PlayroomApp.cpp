@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "shell/Language.h"
 #include "shell/ParentalControls.h"
 #include "shell/ScreenRegistry.h"
 
@@ -46,6 +47,7 @@ bool PlayroomApp::applicationDidFinishLaunching() {
     // A picture the chosen set lacks comes from the other one, at that set's own scale.
     const PictureSet other = pictureSetForHeight(frame.height > kDesignHeight ? kDesignHeight : kHighDefinitionHeight);
     FileUtils::instance().setFallbackPictures(other.directory, other.contentScale);
+    language::startRun();
 
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);

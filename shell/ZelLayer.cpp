@@ -1,11 +1,14 @@
 #include "shell/ZelLayer.h"
 
 #include "engine/core/Log.h"
+#include "shell/Language.h"
 
 using namespace engine;
 
 bool ZelLayer::init() {
     if (!Layer::init()) return false;
+    // A language chosen on the last screen is on from this one, before it loads its files.
+    language::applyChosen();
     retained_ = Ptr<KeptArray<Ref>>(new KeptArray<Ref>);
     return true;
 }

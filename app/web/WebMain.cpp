@@ -26,6 +26,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "shell/Language.h"
 #include "engine/core/Number.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
@@ -56,6 +57,25 @@ EM_JS(char*, pageParameter, (const char* name), {
     stringToUTF8(value, text, size);
     return text;
 });
+
+// The page's languages, most wanted first, joined by commas ("de-DE,de,en-US").
+EM_JS(char*, pageLanguages, (), {
+    const value = (navigator.languages && navigator.languages.length ? navigator.languages
+                                                                     : [navigator.language || ""]).join(",");
+    const size = lengthBytesUTF8(value) + 1;
+    const text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+
+/// Speaks the page's first language there is content for: it stands for the system locale, so
+/// the parents' choice still comes first.
+void useLanguageOfThePage() {
+    char* languages = pageLanguages();
+    const std::string code = language::firstKnown(languages ? languages : "");
+    std::free(languages);
+    if (!code.empty()) setenv("LC_ALL", code.c_str(), 1);
+}
 
 EM_JS(void, mountSettings, (const char* dir), {
     const path = UTF8ToString(dir);
@@ -240,6 +260,9 @@ void WebApp::launch(const std::string& firstScreen) {
     engine::Settings::instance().setDirectory(kSettingsDir);
     engine::Settings::instance().setListener([](const std::string&, bool) { storeSettings(kSettingsDir); });
     engine::Settings::instance().setIntListener([](const std::string&, int) { storeSettings(kSettingsDir); });
+    engine::Settings::instance().setWordListener(
+        [](const std::string&, const std::string&) { storeSettings(kSettingsDir); });
+    useLanguageOfThePage();
 
     // The picture set is chosen by the size the frame is shown at, bars left out.
     const FrameArea area = applyFrameArea();

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -77,12 +78,16 @@ std::vector<std::string> outputsOf(const Entry& e) {
 
 /// The problem with an entry's recipe, "" when the generator can make it.
 std::string checkRecipe(const Entry& e, const std::string& sourceDir) {
+    if (const std::string missing = missingLanguages(e); !missing.empty()) {
+        return "no words for " + missing + " (text.CODE=, or translate=no when they are the same)";
+    }
     switch (e.kind) {
         case Kind::Picture:
             return findShape(e.recipe) ? "" : "unknown shape '" + e.recipe + "'";
         case Kind::Sound:
             return checkSoundRecipe(e);
         case Kind::File:
+            if (e.recipe == "word_list") return "";
             if (e.recipe != "copy") return "unknown file recipe '" + e.recipe + "'";
             return fs::is_regular_file(sourceDir + "/" + e.get("from"))
                        ? ""
@@ -91,7 +96,15 @@ std::string checkRecipe(const Entry& e, const std::string& sourceDir) {
     return "";
 }
 
-bool runJob(const Job& job, const Options& o, std::string* error) {
+bool writeText(const std::string& file, const std::string& text, std::string* error) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) *error = "cannot write " + file;
+    return static_cast<bool>(out);
+}
+
+bool runJob(const Job& job, const Options& o, const Manifest& manifest, std::string* error) {
     const Entry& e = *job.entry;
     const std::string target = o.out + "/" + packPath(e, job.scale);
     std::error_code ec;
@@ -104,6 +117,8 @@ bool runJob(const Job& job, const Options& o, std::string* error) {
         ok = drawPicture(e, job.scale, &canvas) && canvas.savePng(part, error);
     } else if (e.kind == Kind::Sound) {
         ok = makeSound(e, part, o.out + "/.work", error);
+    } else if (e.recipe == "word_list") {
+        ok = writeText(part, wordList(manifest), error);
     } else {
         ok = fs::copy_file(o.source + "/" + e.get("from"), part, fs::copy_options::overwrite_existing, ec);
         if (!ok) *error = ec.message();
@@ -172,6 +187,10 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const Manifest manifest = loadManifest(o.manifest);
     std::vector<std::string> problems = manifest.errors;
+    const std::vector<Entry> ownEntries = languageEntries(manifest);
+    std::vector<const Entry*> entries;
+    for (const Entry& e : manifest.entries) entries.push_back(&e);
+    for (const Entry& e : ownEntries) entries.push_back(&e);
     for (const Entry& e : manifest.entries) {
         if (std::string p = checkRecipe(e, o.source); !p.empty())
             problems.push_back("line " + std::to_string(e.line) + ": " + e.path + ": " + p);
@@ -192,14 +211,17 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> record;
     std::map<const Entry*, std::string> keys;
     std::vector<Job> jobs;
-    for (const Entry& e : manifest.entries) {
-        std::string source = e.kind == Kind::File ? readFile(o.source + "/" + e.get("from")) : "";
+    for (const Entry* entry : entries) {
+        const Entry& e = *entry;
+        std::string source = e.recipe == "word_list" ? wordList(manifest)
+                             : e.kind == Kind::File  ? readFile(o.source + "/" + e.get("from"))
+                                                     : "";
         const std::string key = hex(hash64(e.text + source, e.kind == Kind::Sound ? soundSalt : salt));
         bool present = true;
         for (const std::string& out : outputsOf(e)) present = present && fs::exists(o.out + "/" + out);
-        auto it = previous.find(e.path);
+        auto it = previous.find(recordName(e));
         if (present && it != previous.end() && it->second == key) {
-            record[e.path] = key;
+            record[recordName(e)] = key;
             continue;
         }
         keys[&e] = key;
@@ -214,7 +236,7 @@ int main(int argc, char** argv) {
     fs::create_directories(o.out + "/.work", ec);
 
     const unsigned threads = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-    std::cout << "content: " << manifest.entries.size() << " entries, " << jobs.size() << " files to make on "
+    std::cout << "content: " << entries.size() << " entries, " << jobs.size() << " files to make on "
               << threads << " threads\n"
               << std::flush;
     std::atomic<size_t> next{0}, done{0};
@@ -224,7 +246,7 @@ int main(int argc, char** argv) {
     const auto worker = [&] {
         for (size_t i; (i = next++) < jobs.size();) {
             std::string error;
-            const bool ok = runJob(jobs[i], o, &error);
+            const bool ok = runJob(jobs[i], o, manifest, &error);
             std::lock_guard<std::mutex> guard(lock);
             if (!ok) {
                 ++failed[jobs[i].entry];
@@ -242,13 +264,20 @@ int main(int argc, char** argv) {
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
     for (std::thread& t : pool) t.join();
     for (const auto& [entry, key] : keys) {
-        if (!failed.count(entry)) record[entry->path] = key;
+        if (!failed.count(entry)) record[recordName(*entry)] = key;
     }
     // Files of entries that left the manifest leave the pack too.
-    for (const auto& [path, key] : previous) {
-        if (manifest.find(path)) continue;
+    std::set<std::string> names;
+    for (const Entry* e : entries) names.insert(recordName(*e));
+    for (const auto& [name, key] : previous) {
+        if (names.count(name)) continue;
         Entry gone;
-        gone.path = path;
+        gone.path = name;
+        if (name.rfind("lang/", 0) == 0 && name.find('/', 5) != std::string::npos) {
+            gone.language = name.substr(5, name.find('/', 5) - 5);
+            gone.path = name.substr(name.find('/', 5) + 1);
+        }
+        const std::string& path = gone.path;
         gone.kind =
             path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? Kind::Picture : Kind::Sound;
         for (const std::string& out : outputsOf(gone)) fs::remove(o.out + "/" + out, ec);
@@ -259,7 +288,7 @@ int main(int argc, char** argv) {
     engine::FontCache::instance().clear();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("content: %zu entries made (%zu files), %zu up to date, %zu failed, in %.1f s\n",
-                keys.size() - failed.size(), jobs.size(), manifest.entries.size() - keys.size(),
-                failed.size(), seconds);
+                keys.size() - failed.size(), jobs.size(), entries.size() - keys.size(), failed.size(),
+                seconds);
     return failed.empty() && recorded ? 0 : 1;
 }

@@ -181,9 +181,48 @@ Manifest loadManifest(const std::string& file) {
     return parseManifest(in);
 }
 
+std::string missingLanguages(const Entry& e) {
+    std::string missing;
+    if (!e.has("text") || e.get("translate") == "no") return missing;
+    for (const char* code : kTranslations) {
+        if (e.get(std::string("text.") + code).empty())
+            missing += (missing.empty() ? "" : " ") + std::string(code);
+    }
+    return missing;
+}
+
+std::vector<Entry> languageEntries(const Manifest& manifest) {
+    std::vector<Entry> out;
+    for (const Entry& e : manifest.entries) {
+        if (!e.has("text") || e.get("translate") == "no") continue;
+        for (const char* code : kTranslations) {
+            Entry own = e;
+            own.language = code;
+            own.settings["text"] = e.get(std::string("text.") + code);
+            for (const char* other : kTranslations) own.settings.erase(std::string("text.") + other);
+            own.text = e.text + " language=" + code;
+            out.push_back(std::move(own));
+        }
+    }
+    return out;
+}
+
+std::string recordName(const Entry& entry) {
+    return entry.language.empty() ? entry.path : "lang/" + entry.language + "/" + entry.path;
+}
+
+std::string wordList(const Manifest& manifest) {
+    std::string list = "# the files with words: each language's folder beside this one has its own\n";
+    for (const Entry& e : manifest.entries) {
+        if (e.has("text") && e.get("translate") != "no") list += e.path + "\n";
+    }
+    return list;
+}
+
 std::string packPath(const Entry& entry, int scale) {
-    if (entry.kind != Kind::Picture) return entry.path;
-    return std::string(scale == 2 ? "images-ipadhd/" : "images-ipad/") + entry.path;
+    const std::string root = entry.language.empty() ? "" : "lang/" + entry.language + "/";
+    if (entry.kind != Kind::Picture) return root + entry.path;
+    return root + (scale == 2 ? "images-ipadhd/" : "images-ipad/") + entry.path;
 }
 
 int pixels(float points, int scale) {

@@ -25,6 +25,7 @@ struct Entry {
     float height = 0;
     std::string recipe;  // picture shape, sound kind ("voice", "tune", "effect") or "copy"
     std::map<std::string, std::string> settings;  // key=value pairs after the recipe
+    std::string language;                         // "" for English, else the language folder's code
     std::string text;                             // the line's fields as written, for change detection
     int line = 0;                                 // 1-based line in the manifest
 
@@ -51,8 +52,24 @@ Manifest parseManifest(const std::string& text);
 /// Reads and parses the manifest file at `file`; an unreadable file is one error.
 Manifest loadManifest(const std::string& file);
 
+/// The languages besides English: each entry with words has a text.CODE= for every one of them.
+inline constexpr const char* kTranslations[] = {"de", "es", "fr", "it", "pt"};
+
+/// The languages an entry with words lacks a text.CODE= for ("de fr"), "" when none (or when
+/// it has no words to translate).
+std::string missingLanguages(const Entry& entry);
+/// The entries each language has of its own: for every entry with words to translate, a copy
+/// per language whose text= is that language's column.
+std::vector<Entry> languageEntries(const Manifest& manifest);
+/// The name an entry goes by in the pack's record: its path, under lang/CODE/ for a language.
+std::string recordName(const Entry& entry);
+
+/// The pack's list of the files that carry words, one path a line as the code names them: the
+/// entries with a text= that is to be translated (translate=no: the same in every language).
+std::string wordList(const Manifest& manifest);
+
 /// Where an entry lands inside the pack for the given picture scale (1 or 2); sounds and
-/// files ignore the scale.
+/// files ignore the scale. A language's entries land in lang/CODE/ the same way.
 std::string packPath(const Entry& entry, int scale);
 
 /// Pixel size of a picture side of `points` design points at `scale`.

@@ -19,6 +19,9 @@ constexpr int kRate = 22050;
 // Debian's festvox-us-slt-hts and fluidr3mono-gm-soundfont.
 constexpr const char* kFestivalVoice = "cmu_us_slt_arctic_hts";
 constexpr const char* kFestivalVoiceDir = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts";
+// Debian's festvox-italp16k with the festlex-ifd lexicon.
+constexpr const char* kItalianVoice = "lp_diphone";
+constexpr const char* kItalianVoiceDir = "/usr/share/festival/voices/italian/lp_diphone";
 constexpr const char* kSoundfont = "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3";
 
 std::vector<std::string> words(const std::string& text) {
@@ -66,6 +69,23 @@ struct Speech {
 
 Speech speechOf(const Entry& e) { return {e.get("text"), e.number("pitch", 60), e.number("speed", 135)}; }
 
+/// `text` from UTF-8 to Latin-1, which festival's Italian lexicon reads; other letters become '?'.
+std::string latin1(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c == 0xc2 || c == 0xc3) && i + 1 < text.size()) {
+            out +=
+                static_cast<char>((c == 0xc3 ? 0xc0 : 0x80) | (static_cast<unsigned char>(text[++i]) & 0x3f));
+        } else if ((c & 0xc0) != 0x80) {
+            out += '?';
+        }
+    }
+    return out;
+}
+
 /// `text` as a Scheme string.
 std::string schemeString(const std::string& text) {
     std::string out = "\"";
@@ -93,6 +113,20 @@ bool speakWithFestival(const Speech& speech, const std::string& wav, std::string
         error);
 }
 
+/// Says `speech` into `wav` with festival's Italian voice, as slow as the English one; the
+/// diphone voice keeps its own pitch. The same text gives the same bytes.
+bool speakItalianWithFestival(const Speech& speech, const std::string& wav, std::string* error) {
+    char stretch[80];
+    std::snprintf(stretch, sizeof stretch, "(Parameter.set 'Duration_Stretch %.3f)",
+                  135 / (0.9 * speech.speed));
+    const std::string say = "(let ((u (utt.synth (Utterance Text " + schemeString(latin1(speech.text)) +
+                            ")))) (utt.wave.resample u " + std::to_string(kRate) + ") (utt.save.wave u " +
+                            schemeString(wav) + " 'riff))";
+    return run(
+        {"festival", "--heap", "1000000", "-b", std::string("(voice_") + kItalianVoice + ")", stretch, say},
+        error);
+}
+
 /// Says `speech` into `wav` with the espeak-ng voice `voice` (such as "en-us+f3").
 bool speakWithEspeak(const Speech& speech, const std::string& voice, const std::string& wav,
                      std::string* error) {
@@ -116,6 +150,32 @@ bool festivalInstalled() {
         return found;
     }();
     return installed;
+}
+
+/// True when festival's Italian voice is installed; said once in the log when it is not.
+bool italianInstalled() {
+    static const bool installed = [] {
+        const bool found = festivalInstalled() && std::filesystem::is_directory(kItalianVoiceDir);
+        if (!found) {
+            std::cerr
+                << std::string("content: festival's Italian voice ") + kItalianVoice +
+                       " is missing (Debian: festvox-italp16k festlex-ifd): Italian is made with espeak-ng\n";
+        }
+        return found;
+    }();
+    return installed;
+}
+
+/// Says the voice line of `e` in its language: English and Italian with festival, the others
+/// (and English or Italian without festival) with espeak-ng's voice for the language.
+bool speak(const Entry& e, const std::string& wav, std::string* error) {
+    const Speech speech = speechOf(e);
+    if (e.language.empty()) {
+        return festivalInstalled() ? speakWithFestival(speech, wav, error)
+                                   : speakWithEspeak(speech, e.get("voice", "en-us+f3"), wav, error);
+    }
+    if (e.language == "it" && italianInstalled()) return speakItalianWithFestival(speech, wav, error);
+    return speakWithEspeak(speech, e.language + "+f3", wav, error);
 }
 
 /// Plays the tune of `e` into `wav`.
@@ -150,7 +210,7 @@ const std::string& soundfont() {
 
 std::string soundMakers() {
     return std::string(festivalInstalled() ? "festival " : "espeak-ng ") +
-           (soundfont().empty() ? "synthesiser" : soundfont());
+           (italianInstalled() ? "lp_diphone " : "") + (soundfont().empty() ? "synthesiser" : soundfont());
 }
 
 // Voices above everything, effects under them and music well under both, so a voice over a
@@ -199,12 +259,12 @@ std::pair<double, double> expectedSeconds(const Entry& e) {
 
 bool makeSound(const Entry& e, const std::string& outFile, const std::string& workDir, std::string* error) {
     char name[32];
-    std::snprintf(name, sizeof name, "%016llx.wav", static_cast<unsigned long long>(hash64(e.path)));
+    // By where it lands: each language's copy of a line is made beside the others.
+    std::snprintf(name, sizeof name, "%016llx.wav", static_cast<unsigned long long>(hash64(packPath(e, 0))));
     const std::string wav = workDir + "/" + name;
     bool made = false;
     if (e.recipe == "voice") {
-        made = festivalInstalled() ? speakWithFestival(speechOf(e), wav, error)
-                                   : speakWithEspeak(speechOf(e), e.get("voice", "en-us+f3"), wav, error);
+        made = speak(e, wav, error);
     } else if (e.recipe == "tune") {
         made = playTune(e, wav, error);
     } else if (e.recipe == "effect") {

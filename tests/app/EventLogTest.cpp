@@ -92,8 +92,8 @@ TEST(EventLog, SceneEventsAreCountedByScreenName) {
     log.sceneStarted(nullptr, 0.8f);
     log.sceneStarted(nullptr, 0);
     EXPECT_EQ(out.str(),
-              "{\"t\":1.000,\"ev\":\"scene\",\"name\":\"Scene\",\"fade\":0.8}\n"
-              "{\"t\":1.000,\"ev\":\"scene\",\"name\":\"Scene\",\"fade\":0}\n");
+              "{\"t\":1.000,\"ev\":\"scene\",\"name\":\"Scene\",\"fade\":0.8,\"language\":\"en\"}\n"
+              "{\"t\":1.000,\"ev\":\"scene\",\"name\":\"Scene\",\"fade\":0,\"language\":\"en\"}\n");
     EXPECT_EQ(log.sceneStarts().at("Scene"), 2);
 }
 

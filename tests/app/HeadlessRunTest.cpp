@@ -70,7 +70,7 @@ TEST_F(HeadlessRunTest, TitleScenarioLogsSceneMusicSettingDumpAndMissingFiles) {
 
     const std::vector<JsonValue> scenes = eventsOf(events, "scene");
     ASSERT_EQ(scenes.size(), 1u);
-    EXPECT_EQ(scenes[0].keys(), (std::vector<std::string>{"t", "ev", "name", "fade"}));
+    EXPECT_EQ(scenes[0].keys(), (std::vector<std::string>{"t", "ev", "name", "fade", "language"}));
     EXPECT_EQ(textOf(scenes[0], "name"), "IntroScene");
     EXPECT_EQ(scenes[0].find("fade")->number, 0);
     EXPECT_EQ(scenes[0].find("t")->number, 0);
@@ -133,7 +133,7 @@ TEST_F(HeadlessRunTest, EveryLineIsAnObjectStartingWithTimeAndKindAndTimeNeverGo
 TEST_F(HeadlessRunTest, TimeIsWrittenWithThreeDecimals) {
     ASSERT_EQ(runScript("wait 1.4\nbackground\n"), 0) << err;
     EXPECT_NE(out.find("{\"t\":1.400,\"ev\":\"music\",\"op\":\"pause\""), std::string::npos) << out;
-    EXPECT_NE(out.find("{\"t\":0.000,\"ev\":\"scene\",\"name\":\"IntroScene\",\"fade\":0}"),
+    EXPECT_NE(out.find("{\"t\":0.000,\"ev\":\"scene\",\"name\":\"IntroScene\",\"fade\":0,\"language\":\"en\"}"),
               std::string::npos)
         << out;
 }

@@ -16,9 +16,11 @@ namespace {
 const char* kManifest =
     "# a little pack\n"
     "a/disc.png  X  40x30  glow  fill=#ff0000 caption=\"a glow\"\n"
-    "a/seven.png  X  60x50  number  text=7 fill=#00aa00 caption=\"the number 7\"\n"
-    "a/door.png  X  90x120  mini_door  fill=#3ec1f3 emblem=moon text=\"Bed\\ntime\" caption=\"a door\"\n"
-    "sounds/a/hello.mp3  X  voice  text=\"Hello!\" caption=\"says hello\"\n"
+    "a/seven.png  X  60x50  number  text=7 translate=no fill=#00aa00 caption=\"the number 7\"\n"
+    "a/door.png  X  90x120  mini_door  fill=#3ec1f3 emblem=moon text=\"Bed\\ntime\" translate=no caption=\"a "
+    "door\"\n"
+    "sounds/a/hello.mp3  X  voice  text=\"Hello!\" text.de=Hallo! text.es=\"\u00a1Hola!\" "
+    "text.fr=Bonjour! text.it=Ciao! text.pt=\"Ol\u00e1!\" caption=\"says hello\"\n"
     "sounds/a/tune.mp3  X  tune  use=jingle notes=\"C5 E5 G5:2\" tempo=240 caption=\"a jingle\"\n"
     "sounds/a/pop.mp3  X  effect  sox=\"synth 0.1 sine 900-300\" caption=\"a pop\"\n"
     "a/links.txt  X  copy  from=links.txt caption=\"links\"\n";
@@ -57,15 +59,18 @@ protected:
     std::string output_;
 };
 
-const char* kOutputs[] = {"images-ipad/a/disc.png",  "images-ipadhd/a/disc.png",
-                          "images-ipad/a/seven.png", "images-ipadhd/a/seven.png",
-                          "images-ipad/a/door.png",  "images-ipadhd/a/door.png",
-                          "sounds/a/hello.mp3",      "sounds/a/tune.mp3",
-                          "sounds/a/pop.mp3",        "a/links.txt"};
+const char* kOutputs[] = {"images-ipad/a/disc.png",     "images-ipadhd/a/disc.png",
+                          "images-ipad/a/seven.png",    "images-ipadhd/a/seven.png",
+                          "images-ipad/a/door.png",     "images-ipadhd/a/door.png",
+                          "sounds/a/hello.mp3",         "sounds/a/tune.mp3",
+                          "sounds/a/pop.mp3",           "a/links.txt",
+                          "lang/de/sounds/a/hello.mp3", "lang/es/sounds/a/hello.mp3",
+                          "lang/fr/sounds/a/hello.mp3", "lang/it/sounds/a/hello.mp3",
+                          "lang/pt/sounds/a/hello.mp3"};
 
 TEST_F(GeneratorRun, MakesTheSameBytesEveryTime) {
     ASSERT_EQ(generate("one"), 0) << output_;
-    EXPECT_NE(output_.find("7 entries made (10 files)"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("12 entries made (15 files)"), std::string::npos) << output_;
     EXPECT_NE(output_.find("100%"), std::string::npos) << "progress is shown: " << output_;
     ASSERT_EQ(generate("two"), 0) << output_;
     for (const char* file : kOutputs) {
@@ -79,14 +84,14 @@ TEST_F(GeneratorRun, MakesTheSameBytesEveryTime) {
 TEST_F(GeneratorRun, RemakesOnlyWhatChanged) {
     ASSERT_EQ(generate("out"), 0) << output_;
     ASSERT_EQ(generate("out"), 0) << output_;
-    EXPECT_NE(output_.find("0 entries made (0 files), 7 up to date"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("0 entries made (0 files), 12 up to date"), std::string::npos) << output_;
 
     std::string changed = kManifest;
     changed.replace(changed.find("fill=#ff0000"), 12, "fill=#0000ff");
     writeManifest(changed);
     const std::string before = read("out/images-ipad/a/disc.png");
     ASSERT_EQ(generate("out"), 0) << output_;
-    EXPECT_NE(output_.find("1 entries made (2 files), 6 up to date"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("1 entries made (2 files), 11 up to date"), std::string::npos) << output_;
     EXPECT_NE(read("out/images-ipad/a/disc.png"), before);
 
     // A deleted output is made again although its recipe did not change.
@@ -110,6 +115,13 @@ TEST_F(GeneratorRun, RemovesWhatLeftTheManifest) {
     EXPECT_FALSE(fs::exists(root_ / "out/images-ipad/a/seven.png"));
     EXPECT_FALSE(fs::exists(root_ / "out/images-ipadhd/a/seven.png"));
     EXPECT_TRUE(fs::exists(root_ / "out/images-ipad/a/disc.png"));
+
+    // A language's line goes with the line, the English one with its last language.
+    writeManifest("sounds/a/hello.mp3  X  voice  text=Hello! translate=no caption=hello\n");
+    ASSERT_EQ(generate("out"), 0) << output_;
+    EXPECT_FALSE(fs::exists(root_ / "out/lang/de/sounds/a/hello.mp3"));
+    EXPECT_FALSE(fs::exists(root_ / "out/lang/pt/sounds/a/hello.mp3"));
+    EXPECT_TRUE(fs::exists(root_ / "out/sounds/a/hello.mp3"));
 }
 
 TEST_F(GeneratorRun, RefusesAManifestItCannotMake) {

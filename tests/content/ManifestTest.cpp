@@ -105,6 +105,40 @@ TEST(RealManifest, ParsesWithoutErrors) {
     EXPECT_GT(m.entries.size(), 0u);
 }
 
+TEST(RealManifest, EveryEntryWithWordsHasThemInEveryLanguage) {
+    int translated = 0;
+    for (const Entry& e : realManifest().entries) {
+        EXPECT_EQ(content::missingLanguages(e), "") << e.path << " (line " << e.line << ")";
+        translated += e.has("text.de");
+    }
+    EXPECT_GT(translated, 100) << "the voices and the words on screen";
+}
+
+TEST(ManifestFormat, EachLanguageGetsItsOwnCopyOfAnEntryWithWords) {
+    const Manifest m = content::parseManifest(
+        "sounds/a/one.mp3  X  voice  text=One! text.de=Eins! text.es=Uno! text.fr=Un! text.it=Uno! "
+        "caption=one\n"
+        "a/title.png  X  10x10  banner  text=Playroom translate=no caption=name\n"
+        "a/hi.png  X  10x10  banner  text=Hi! text.de=Hallo! text.es=Hola! text.fr=Salut! text.it=Ciao! "
+        "text.pt=Ol\u00e1! caption=hi\n");
+    ASSERT_TRUE(m.errors.empty()) << m.errors.front();
+    EXPECT_EQ(content::missingLanguages(m.entries[0]), "pt");
+    EXPECT_EQ(content::missingLanguages(m.entries[1]), "") << "the same in every language";
+    EXPECT_EQ(content::missingLanguages(m.entries[2]), "");
+
+    const std::vector<Entry> own = content::languageEntries(m);
+    ASSERT_EQ(own.size(), 10u) << "five languages of the two entries to translate";
+    EXPECT_EQ(own[0].get("text"), "Eins!");
+    EXPECT_EQ(content::packPath(own[0], 0), "lang/de/sounds/a/one.mp3");
+    EXPECT_EQ(content::recordName(own[0]), "lang/de/sounds/a/one.mp3");
+    EXPECT_EQ(own[9].get("text"), "Ol\u00e1!");
+    EXPECT_EQ(content::packPath(own[9], 2), "lang/pt/images-ipadhd/a/hi.png");
+    EXPECT_FALSE(own[9].has("text.de")) << "only its own words";
+    EXPECT_NE(own[5].text, m.entries[2].text) << "each language's copy is made on its own";
+    EXPECT_EQ(content::wordList(m).find("a/title.png"), std::string::npos);
+    EXPECT_NE(content::wordList(m).find("\na/hi.png\n"), std::string::npos);
+}
+
 TEST(RealManifest, EveryEntryNamesKnownScreens) {
     std::set<std::string> screens = {"IntroScene", "HomeScene", "HomeMiniScene", "AdScene"};
     for (int i = 1; i <= 8; ++i) screens.insert("Scene0" + std::to_string(i));

@@ -138,7 +138,7 @@ TEST(Pack, SoundsAreMp3sOfTheirLengths) {
 TEST(Pack, CopiedFilesAreAsWritten) {
     int copied = 0;
     for (const Entry& e : realManifest().entries) {
-        if (e.kind != Kind::File) continue;
+        if (e.kind != Kind::File || e.recipe != "copy") continue;
         ++copied;
         EXPECT_EQ(readFile(kPack + "/" + e.path), readFile(PLAYROOM_SOURCE_DIR "/content/" + e.get("from")))
             << e.path;

@@ -40,7 +40,7 @@ TEST(Recipes, EverySoundRecipeCanBeMade) {
 
 TEST(Recipes, EveryCopiedFileExists) {
     for (const Entry& e : realManifest().entries) {
-        if (e.kind != Kind::File) continue;
+        if (e.kind != Kind::File || e.recipe == "word_list") continue;
         EXPECT_EQ(e.recipe, "copy") << e.path;
         EXPECT_TRUE(std::filesystem::is_regular_file(PLAYROOM_SOURCE_DIR "/content/" + e.get("from")))
             << e.path;

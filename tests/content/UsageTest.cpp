@@ -119,7 +119,7 @@ std::vector<Reference> referencesInCode(const content::Manifest& manifest) {
         }
     }
     for (const Entry& e : manifest.entries) {
-        if (e.kind == content::Kind::File)
+        if (e.kind == content::Kind::File && e.recipe == "copy")
             files.push_back(fs::path(PLAYROOM_SOURCE_DIR) / "content" / e.get("from"));
     }
     std::vector<Reference> refs;

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{
             "GarbageBytes",
             [](const fs::path& f) { writeBytes(f, std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12)); }},
-        CorruptCase{"BadValue", [](const fs::path& f) { writeBytes(f, "sound_on=false\nmusic=maybe\n"); }},
+        CorruptCase{"BadValue", [](const fs::path& f) { writeBytes(f, "sound_on=false\nmusic=may be\n"); }},
         CorruptCase{"LineWithoutValue", [](const fs::path& f) { writeBytes(f, "sound_on=false\nmusic\n"); }},
         CorruptCase{"KeyWithSpace", [](const fs::path& f) { writeBytes(f, "sound on=false\n"); }},
         CorruptCase{"ValueWithSpace", [](const fs::path& f) { writeBytes(f, "sound_on=fal se\n"); }},
@@ -331,14 +331,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsTest, EachCorruptFileIsKeptUnderAFreeName) {
     writeBytes(dir / "settings.txt.corrupt-1", "from an earlier run");
-    writeBytes(file(), "first=broken\n");
+    writeBytes(file(), "first=is broken\n");
     settings().reload();
-    writeBytes(file(), "second=broken\n");
+    writeBytes(file(), "second=is broken\n");
     settings().reload();
 
     EXPECT_EQ(readBytes(dir / "settings.txt.corrupt-1"), "from an earlier run");
-    EXPECT_EQ(readBytes(dir / "settings.txt.corrupt-2"), "first=broken\n");
-    EXPECT_EQ(readBytes(dir / "settings.txt.corrupt-3"), "second=broken\n");
+    EXPECT_EQ(readBytes(dir / "settings.txt.corrupt-2"), "first=is broken\n");
+    EXPECT_EQ(readBytes(dir / "settings.txt.corrupt-3"), "second=is broken\n");
     EXPECT_EQ(logLines.size(), 2u);
 }
 
@@ -541,4 +541,21 @@ TEST(Date, OrdersByYearThenMonthThenDay) {
     EXPECT_LT((Date{2025, 2, 28}), (Date{2025, 3, 1}));
     EXPECT_LT((Date{2025, 3, 9}), (Date{2025, 3, 10}));
     EXPECT_EQ((Date{2025, 3, 9}).text(), "2025-03-09");
+}
+
+TEST_F(SettingsTest, AWordSurvivesARestartBesideTheOtherKindsAndBadWordsAreRefused) {
+    settings().setBool("sound_on", false);
+    settings().setWord("language", "de");
+    for (const char* bad : {"", "De", "true", "42", "2025-03-14", "de de", "d\xc3\xa9", "b2"}) {
+        settings().setWord("other", bad);
+        EXPECT_EQ(settings().getWord("other", "none"), "none") << "\"" << bad << "\" refused";
+    }
+    EXPECT_EQ(logLines.size(), 8u);
+    settings().reload();
+    EXPECT_EQ(settings().getWord("language", "en"), "de");
+    EXPECT_FALSE(settings().getBool("sound_on", true)) << "nothing else lost";
+    EXPECT_EQ(settings().getInt("language", 3), 3) << "a word is not a number";
+    EXPECT_EQ(readBytes(file()),
+              "# playroom settings: one key=true|false, key=whole number, key=YYYY-MM-DD or key=word a line\n"
+              "language=de\nsound_on=false\n");
 }

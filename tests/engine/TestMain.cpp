@@ -1,5 +1,6 @@
-// The main of every test program: no test opens a real window or sound device, and settings
-// a test forgets to place land in a folder of this process's own, never in the user's.
+// The main of every test program: no test opens a real window or sound device, the machine's
+// locale never chooses the language, and settings a test forgets to place land in a folder of
+// this process's own, never in the user's.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
     namespace fs = std::filesystem;
     std::error_code error;
     std::string config = (fs::temp_directory_path(error) / "playroom-test-config-XXXXXX").string();

@@ -14,6 +14,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/Settings.h"
+#include "engine/core/FileUtils.h"
+#include "shell/Language.h"
 #include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
 #include "shell/RestScreen.h"
@@ -308,6 +310,34 @@ TEST_F(ParentalControlsTest, WhereTheAppCannotEndThePanelHasNoQuitButton) {
     EXPECT_EQ(controls().panel(), nullptr);
 }
 
+TEST_F(ParentalControlsTest, TheLanguageRowCyclesTheSettingForTheNextScreenAndKeepsTheRest) {
+    Settings::instance().setBool("sound_on", false);
+    language::setForThisRun("");
+    launch(-1);
+    EXPECT_EQ(language::current(), "en");
+    openPanel();
+    EXPECT_EQ(panelText(Button::Language), "Language: English");
+    pressPanel(Button::Language);
+    EXPECT_EQ(panelText(Button::Language), "Language: Deutsch");
+    EXPECT_EQ(Settings::instance().getWord(language::kSetting, ""), "de");
+    EXPECT_EQ(language::current(), "en") << "this screen keeps its language";
+    pressPanel(Button::Close);
+
+    Director::instance().replaceScene(ScreenRegistry::create("HeldProbe"));
+    frames(2);
+    EXPECT_EQ(language::current(), "de") << "the next screen speaks German";
+    EXPECT_EQ(FileUtils::instance().languageRoot(), "lang/de");
+
+    Settings::instance().reload();
+    EXPECT_EQ(Settings::instance().getWord(language::kSetting, ""), "de") << "saved";
+    EXPECT_FALSE(Settings::instance().getBool("sound_on", true)) << "nothing else lost";
+    launch(-1);
+    EXPECT_EQ(language::current(), "de") << "chosen again at the next start";
+    openPanel();
+    for (int i = 0; i < 5; ++i) pressPanel(Button::Language);
+    EXPECT_EQ(panelText(Button::Language), "Language: English") << "round through all six";
+}
+
 TEST_F(ParentalControlsTest, ACommandLineLockStandsUntilThePanelChangesIt) {
     launch(1);
     EXPECT_TRUE(controls().locked());
@@ -327,12 +357,13 @@ TEST_F(ParentalControlsTest, ABrokenOrOddSettingsFileGivesDefaultsAndLosesNothin
         bool setAside;
     };
     const Case cases[] = {
-        {"sound_on=false\neffects_volume=50\nplay_minutes=oops\n", "Voices and sounds: 100%",
+        {"sound_on=false\neffects_volume=50\nplay_minutes=an hour\n", "Voices and sounds: 100%",
          "Play time: no limit", true},
         {"\x89PNG\r\n", "Voices and sounds: 100%", "Play time: no limit", true},
         {"effects_volume=250\nplay_minutes=-5\n", "Voices and sounds: 100%", "Play time: no limit", false},
         {"effects_volume=true\nplay_minutes=45\n", "Voices and sounds: 100%", "Play time: 45 minutes", false},
         {"effects_volume=33\n", "Voices and sounds: 33%", "Play time: no limit", false},
+        {"effects_volume=25\nplay_minutes=oops\n", "Voices and sounds: 25%", "Play time: no limit", false},
         {"play_minutes=1\n", "Voices and sounds: 100%", "Play time: 1 minute", false},
     };
     for (const Case& c : cases) {

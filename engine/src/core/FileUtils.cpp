@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace {
@@ -32,6 +34,13 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     cache_.clear();
 }
 
+void FileUtils::setLanguageRoot(const std::string& dir,
+                                std::optional<std::unordered_set<std::string>> withWords) {
+    languageRoot_ = dir;
+    withWords_ = std::move(withWords);
+    cache_.clear();
+}
+
 void FileUtils::setFallbackPictures(const std::string& dir, float contentScale) {
     fallbackDir_ = dir;
     fallbackScale_ = contentScale > 0 ? contentScale : 1;
@@ -39,8 +48,30 @@ void FileUtils::setFallbackPictures(const std::string& dir, float contentScale) 
 
 std::string FileUtils::fallbackPathFor(const std::string& relative) const {
     if (fallbackDir_.empty() || relative.empty() || relative.front() == '/') return "";
+    if (!languageRoot_.empty()) {
+        std::string own = join(join(join(root_, languageRoot_), fallbackDir_), relative);
+        if (isRegularFile(own)) return own;
+    }
     std::string candidate = join(join(root_, fallbackDir_), relative);
     return isRegularFile(candidate) ? candidate : "";
+}
+
+std::string FileUtils::search(const std::string& base, const std::string& relative) const {
+    for (const std::string& dir : searchPaths_) {
+        std::string candidate = join(join(base, dir), relative);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = join(base, relative);
+    return isRegularFile(candidate) ? candidate : "";
+}
+
+void FileUtils::noteEnglishTaken(const std::string& relative, const std::string& path) {
+    if (!gapsLogged_.insert(languageRoot_ + "\n" + relative).second) return;
+    if (!withWords_ || withWords_->count(relative)) {
+        log("content: %s has no %s; using %s", languageRoot_.c_str(), relative.c_str(), path.c_str());
+    } else {
+        logDebug("content: %s takes %s from the English files", languageRoot_.c_str(), relative.c_str());
+    }
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& relative) {
@@ -51,14 +82,11 @@ std::string FileUtils::fullPathForFilename(const std::string& relative) {
     if (relative.front() == '/') {
         if (isRegularFile(relative)) found = relative;
     } else {
-        for (const std::string& dir : searchPaths_) {
-            std::string candidate = join(join(root_, dir), relative);
-            if (isRegularFile(candidate)) {
-                found = candidate;
-                break;
-            }
+        if (!languageRoot_.empty()) found = search(join(root_, languageRoot_), relative);
+        if (found.empty()) {
+            found = search(root_, relative);
+            if (!found.empty() && !languageRoot_.empty()) noteEnglishTaken(relative, found);
         }
-        if (found.empty() && isRegularFile(join(root_, relative))) found = join(root_, relative);
     }
     cache_[relative] = found;
     return found;

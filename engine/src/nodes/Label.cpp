@@ -88,7 +88,8 @@ SDL_Surface* renderText(const std::string& text, const std::string& fontName, in
     const int height = static_cast<int>(rendered.size() - 1) * lineSkip + ttf.FontHeight(font) + 2 * rim;
 
     SDL_Surface* canvas = nullptr;
-    if (width > 0 && height > 0) canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (width > 0 && height > 0)
+        canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (canvas) {
         SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
         for (size_t i = 0; i < rendered.size(); ++i) {
@@ -115,9 +116,21 @@ bool isLight(Color3B colour) { return std::max({colour.r, colour.g, colour.b}) >
 
 }  // namespace
 
+namespace {
+std::function<std::string(const std::string&)>& translator() {
+    static std::function<std::string(const std::string&)> function;
+    return function;
+}
+}  // namespace
+
+void Label::setTranslator(std::function<std::string(const std::string&)> function) {
+    translator() = std::move(function);
+}
+
 Ptr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     Ptr<Label> label(new Label);
     label->text_ = text;
+    label->shown_ = translator() ? translator()(text) : text;
     label->fontName_ = fontName;
     label->fontSize_ = fontSize;
     label->render();
@@ -127,6 +140,7 @@ Ptr<Label> Label::create(const std::string& text, const std::string& fontName, f
 void Label::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
+    shown_ = translator() ? translator()(text) : text;
     render();
 }
 
@@ -152,14 +166,14 @@ void Label::render() {
     const float scale = Director::instance().getContentScaleFactor();
     const int pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
     const bool rimmed = isLight(color_);
-    SDL_Surface* pixels = renderText(text_, fontName_, pixelSize, rimmed);
+    SDL_Surface* pixels = renderText(shown_, fontName_, pixelSize, rimmed);
     if (!pixels) {
         setTexture(static_cast<Texture2D*>(nullptr));
         return;
     }
     Ptr<Texture2D> texture = Texture2D::create(
         pixels,
-        [text = text_, fontName = fontName_, pixelSize, rimmed] {
+        [text = shown_, fontName = fontName_, pixelSize, rimmed] {
             return renderText(text, fontName, pixelSize, rimmed);
         },
         scale);

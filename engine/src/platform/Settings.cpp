@@ -30,6 +30,8 @@ constexpr const char* kHeaderWithNumbers =
     "# playroom settings: one key=true|false or key=whole number a line\n";
 constexpr const char* kHeaderWithDates =
     "# playroom settings: one key=true|false, key=whole number or key=YYYY-MM-DD a line\n";
+constexpr const char* kHeaderWithWords =
+    "# playroom settings: one key=true|false, key=whole number, key=YYYY-MM-DD or key=word a line\n";
 // Beside the file: every copy of the program takes this lock around reading and replacing it.
 constexpr const char* kLockSuffix = ".lock";
 // Each save writes "settings.txt.tmp-XXXXXX"; older versions wrote "settings.txt.tmp".
@@ -124,6 +126,7 @@ std::optional<int> wholeNumber(const std::string& text) {
 std::string valueText(const Settings::Value& value) {
     if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
     if (const Date* date = std::get_if<Date>(&value)) return date->text();
+    if (const std::string* word = std::get_if<std::string>(&value)) return *word;
     return std::get<bool>(value) ? "true" : "false";
 }
 
@@ -164,9 +167,11 @@ std::optional<Values> parse(const std::string& text, std::string& problem) {
             values[key] = *number;
         } else if (const std::optional<Date> date = Date::fromText(value)) {
             values[key] = *date;
+        } else if (Settings::isValidWord(value)) {
+            values[key] = value;
         } else {
             problem = "line " + std::to_string(lineNumber) +
-                      " has a value other than true, false, a whole number or a date";
+                      " has a value other than true, false, a whole number, a date or a word";
             return std::nullopt;
         }
     }
@@ -344,6 +349,37 @@ Date Settings::getDate(const std::string& key, Date defaultValue) const {
     return defaultValue;
 }
 
+std::string Settings::getWord(const std::string& key, const std::string& defaultValue) const {
+    ensureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const std::string* word = std::get_if<std::string>(&it->second)) return *word;
+    log("settings: %s holds something else where a word belongs; using \"%s\"", key.c_str(),
+        defaultValue.c_str());
+    return defaultValue;
+}
+
+bool Settings::isValidWord(const std::string& word) {
+    // Lowercase letters first: the file is read case-blind, and a number or a date never
+    // passes for a word. true and false read back as on/off.
+    if (word.empty() || word[0] < 'a' || word[0] > 'z' || word == "true" || word == "false") return false;
+    return std::all_of(word.begin(), word.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || c == '_' || c == '-'; });
+}
+
+void Settings::setWord(const std::string& key, const std::string& value) {
+    if (!isValidWord(value)) {
+        log("settings: refused %s=\"%s\" (a word is a-z _ -, from a letter)", key.c_str(),
+            printable(value).c_str());
+        return;
+    }
+    if (store(key, value) && wordListener_) wordListener_(key, value);
+}
+
+void Settings::setWordListener(std::function<void(const std::string&, const std::string&)> listener) {
+    wordListener_ = std::move(listener);
+}
+
 void Settings::setBool(const std::string& key, bool value) {
     if (store(key, value) && listener_) listener_(key, value);
 }
@@ -440,7 +476,10 @@ void Settings::save(const std::string& key, Value value) {
             return std::holds_alternative<decltype(kind)>(entry.second);
         });
     };
-    std::string text = holding(Date{}) ? kHeaderWithDates : holding(0) ? kHeaderWithNumbers : kHeader;
+    std::string text = holding(std::string{}) ? kHeaderWithWords
+                       : holding(Date{})      ? kHeaderWithDates
+                       : holding(0)           ? kHeaderWithNumbers
+                                              : kHeader;
     for (const auto& [k, v] : values_) text += k + "=" + valueText(v) + "\n";
 
     // Write a complete copy of its own next to the file, make it durable, then swap it in with
@@ -465,8 +504,7 @@ void Settings::save(const std::string& key, Value value) {
     }
     if (!ok) {
         unlink(tmp.c_str());
-        log("settings: cannot save %s (%s); settings kept for this run only", path.c_str(),
-            problem.c_str());
+        log("settings: cannot save %s (%s); settings kept for this run only", path.c_str(), problem.c_str());
         return;
     }
 

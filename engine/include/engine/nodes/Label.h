@@ -6,6 +6,7 @@
 // dark pictures alike; the rim adds that width on each side of the label's size.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/nodes/Sprite.h"
@@ -19,7 +20,13 @@ public:
     const char* typeName() const override { return "Label"; }
 
     void setString(const std::string& text);
+    /// The text as set.
     const std::string& getString() const { return text_; }
+    /// The text as drawn: the set text passed through the translator.
+    const std::string& getShownString() const { return shown_; }
+    /// Turns every label's text into what is drawn, as the label is made or its text set (the
+    /// app's language); none: drawn as set.
+    static void setTranslator(std::function<std::string(const std::string&)> translator);
     void setFontName(const std::string& fontName);
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float size);
@@ -32,6 +39,7 @@ protected:
     void render();
 
     std::string text_;
+    std::string shown_;
     std::string fontName_;
     float fontSize_ = 12;
 };

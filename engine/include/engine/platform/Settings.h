@@ -1,5 +1,5 @@
-// Persistent settings by key, on/off, whole numbers or dates, kept in "settings.txt" (one
-// `key=true|false`, `key=42` or `key=2025-03-14` a line) in the settings directory. Every change
+// Persistent settings by key, on/off, whole numbers, dates or short words, kept in "settings.txt"
+// (one `key=true|false`, `key=42`, `key=2025-03-14` or `key=de` a line) in the settings directory. Every change
 // is saved at once and atomically: a crash leaves the old or the new file, never a broken one.
 // Copies of the program running at once take turns through a lock file beside it, and each save
 // keeps what the others saved. Hand-edited files may have spaces around '=', true/false in any
@@ -42,6 +42,12 @@ public:
     Date getDate(const std::string& key, Date defaultValue) const;
     /// Stores and saves a date, as setBool does.
     void setDate(const std::string& key, Date value);
+    /// The stored word, or `defaultValue` for a key never written (or, with a log line, one that
+    /// holds something else).
+    std::string getWord(const std::string& key, const std::string& defaultValue) const;
+    /// Stores and saves a word of a-z, _ and - starting with a letter (as setBool does); anything
+    /// else is refused.
+    void setWord(const std::string& key, const std::string& value);
     /// Reads the file again (as a restart would).
     void reload();
 
@@ -50,11 +56,17 @@ public:
     /// Told of every accepted setInt.
     void setIntListener(std::function<void(const std::string& key, int value)> listener);
 
+    /// Told of every accepted setWord.
+    void setWordListener(std::function<void(const std::string& key, const std::string& value)> listener);
+
     /// True when `key` may be stored.
     static bool isValidKey(const std::string& key);
 
-    /// A stored value: on/off, a whole number or a date.
-    using Value = std::variant<bool, int, Date>;
+    /// True when `word` may be stored as a word.
+    static bool isValidWord(const std::string& word);
+
+    /// A stored value: on/off, a whole number, a date or a word.
+    using Value = std::variant<bool, int, Date, std::string>;
 
 private:
     Settings() = default;
@@ -70,6 +82,7 @@ private:
     mutable std::map<std::string, Value> values_;
     std::function<void(const std::string&, bool)> listener_;
     std::function<void(const std::string&, int)> intListener_;
+    std::function<void(const std::string&, const std::string&)> wordListener_;
 };
 
 }  // namespace engine
