@@ -30,18 +30,27 @@ std::optional<X11Window> x11Of(SDL_Window* window) {
     return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
-/// True when a window manager that takes fullscreen requests runs (it names itself on the root).
-bool windowManagerRuns(const X11Window& x) {
-    const Atom check = XInternAtom(x.display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
+/// The one 32-bit item of the root window's property `name`, when it is set and of `type`.
+std::optional<long> rootProperty(const X11Window& x, const char* name, Atom type) {
+    const Atom property = XInternAtom(x.display, name, True);
+    if (property == None) return std::nullopt;
+    Atom actualType = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(x.display, DefaultRootWindow(x.display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &items, &after, &data);
+    const int status = XGetWindowProperty(x.display, DefaultRootWindow(x.display), property, 0, 1, False,
+                                          type, &actualType, &format, &items, &after, &data);
+    std::optional<long> value;
+    if (status == Success && actualType == type && format == 32 && items == 1) {
+        value = *reinterpret_cast<long*>(data);
+    }
     if (data) XFree(data);
-    return status == Success && type == XA_WINDOW && items == 1;
+    return value;
+}
+
+/// True when a window manager that takes fullscreen requests runs (it names itself on the root).
+bool windowManagerRuns(const X11Window& x) {
+    return rootProperty(x, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).has_value();
 }
 
 /// Where the window really is on the screen: SDL takes a fullscreen window to cover its display
@@ -73,20 +82,7 @@ void askWindowManager(const X11Window& x, const char* request, long a0, long a1 
 
 /// The desktop shown now, as the window manager tells it on the root.
 std::optional<long> currentDesktop(const X11Window& x) {
-    const Atom current = XInternAtom(x.display, "_NET_CURRENT_DESKTOP", True);
-    if (current == None) return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(x.display, DefaultRootWindow(x.display), current, 0, 1, False,
-                                          XA_CARDINAL, &type, &format, &items, &after, &data);
-    std::optional<long> desktop;
-    if (status == Success && type == XA_CARDINAL && format == 32 && items == 1) {
-        desktop = *reinterpret_cast<long*>(data);
-    }
-    if (data) XFree(data);
-    return desktop;
+    return rootProperty(x, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
 }
 
 constexpr long kEveryDesktop = 0xFFFFFFFF;

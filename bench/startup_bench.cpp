@@ -216,12 +216,13 @@ int windowed(const std::string& bench, const std::string& program, const std::st
     std::printf(
         "startup_bench --window: %d fresh processes of each, in rotating order; ratios over blocks of %d\n",
         kRuns, kBlock);
-    std::printf("  from starting the process to its first presented frame, 1024x768 window\n");
+    std::printf("  from starting the process to its first presented frame, 1024x768 window; the bare\n"
+                "  window shows a black frame, not the title's pictures, so the ratio includes drawing them\n");
     for (const Pair& p : pairs) {
         const RatioSpread ratio = ratioSpread(p.app, p.bareMs, kBlock);
         std::printf("  %s\n", p.label);
         print({"playroom, title screen", {}, p.app});
-        print({"bare SDL window, presented once", {}, p.bareMs});
+        print({"bare SDL window, one black frame presented", {}, p.bareMs});
         std::printf("    ratio  %.2fx (blocks %.2fx to %.2fx; goal <= 1.3x)\n", ratio.median, ratio.low,
                     ratio.high);
     }
