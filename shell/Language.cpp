@@ -102,11 +102,14 @@ std::string next(std::string_view code) {
 
 void setForThisRun(const std::string& code) { g_forThisRun = code; }
 
+std::string atLaunch() {
+    return choose(g_forThisRun, Settings::instance().getWord(kSetting, ""),
+                  fromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+}
+
 void startRun() {
     Label::setTranslator([](const std::string& text) { return wordOnScreen(text, g_current); });
-    g_chosen =
-        choose(g_forThisRun, Settings::instance().getWord(kSetting, ""),
-               fromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    g_chosen = atLaunch();
     putOn(g_chosen);
 }
 

@@ -39,6 +39,8 @@ std::string next(std::string_view code);
 
 /// The language asked for the runs launched from now on ("" = none: the setting, then the locale).
 void setForThisRun(const std::string& code);
+/// The language a launch now would choose (the run's, the setting's, the locale's).
+std::string atLaunch();
 /// Chooses the language at launch and points the content search at it.
 void startRun();
 /// The language on now (what the screens' files come from).

@@ -68,13 +68,12 @@ EM_JS(char*, pageLanguages, (), {
     return text;
 });
 
-/// Speaks the page's first language there is content for: it stands for the system locale, so
-/// the parents' choice still comes first.
-void useLanguageOfThePage() {
+/// The page's first language there is content for, or "".
+std::string languageOfThePage() {
     char* languages = pageLanguages();
-    const std::string code = language::firstKnown(languages ? languages : "");
+    std::string code = language::firstKnown(languages ? languages : "");
     std::free(languages);
-    if (!code.empty()) setenv("LC_ALL", code.c_str(), 1);
+    return code;
 }
 
 EM_JS(void, mountSettings, (const char* dir), {
@@ -150,11 +149,15 @@ EM_JS(void, leaveThroughHistory, (), { history.back(); });
 EM_JS(void, showStatus, (const char* text), { if (Module.setStatus) Module.setStatus(UTF8ToString(text)); });
 
 // The content in parts (content.js).
-EM_JS(void, startContent, (const char* set), { Module.content.start(UTF8ToString(set)); });
-EM_JS(bool, contentReadyFor, (const char* screen), { return Module.content.readyFor(UTF8ToString(screen)); });
-EM_JS(bool, contentAllReady, (), { return Module.content.allReady(); });
-EM_JS(void, showContentProgress, (const char* screen), {
-    const share = Module.content.hurry(UTF8ToString(screen));
+EM_JS(void, fetchContent, (const char* set, const char* language), {
+    Module.content.start(UTF8ToString(set), UTF8ToString(language));
+});
+EM_JS(bool, contentReadyIn, (const char* screen, const char* language), {
+    return Module.content.readyFor(UTF8ToString(screen), UTF8ToString(language));
+});
+EM_JS(bool, contentAllReadyIn, (const char* language), { return Module.content.allReady(UTF8ToString(language)); });
+EM_JS(void, showContentProgressIn, (const char* screen, const char* language), {
+    const share = Module.content.hurry(UTF8ToString(screen), UTF8ToString(language));
     const failure = Module.content.failure();
     Module.setStatus(failure ? 'Still loading… (' + failure + ')' : 'Loading… (' + share.toFixed(3) + '/1)');
 });
@@ -164,6 +167,15 @@ EM_JS(double, pageSeconds, (), { return performance.now() / 1000; });
 EM_JS(int, viewportWidth, (), { return Math.max(1, innerWidth); });
 EM_JS(int, viewportHeight, (), { return Math.max(1, innerHeight); });
 // clang-format on
+
+/// Whether the files of `screen` are here in `language` (by default the one the next screen starts in).
+bool contentReadyFor(const std::string& screen, const std::string& language = language::chosen()) {
+    return contentReadyIn(screen.c_str(), language.c_str());
+}
+/// Shows the loading bar for the files of `screen` in `language`, and fetches them first.
+void showContentProgress(const std::string& screen, const std::string& language = language::chosen()) {
+    showContentProgressIn(screen.c_str(), language.c_str());
+}
 
 std::optional<std::string> parameter(const char* name) {
     char* value = pageParameter(name);
@@ -187,7 +199,9 @@ public:
     /// Opens the canvas at width × height (CSS pixels; it then follows the page's size), the frame
     /// filling it when `stretch`, else 4:3 between bars.
     bool open(int width, int height, bool stretch);
-    void launch(const std::string& firstScreen);
+    /// Reads the stored settings and the page's language: what the app will launch in is known.
+    void prepare();
+    void launch(const std::string& firstScreen, const std::string& language);
     void frame();
     /// The page was hidden (true) or shown again.
     void pageHidden(bool hidden);
@@ -253,22 +267,28 @@ void WebApp::tickInFrameArea(float dt) {
     drawInFrameArea(renderer_->sdlRenderer(), area_, [dt] { Director::instance().tick(dt, true); });
 }
 
-void WebApp::launch(const std::string& firstScreen) {
-    // Sound starts suspended; SDL resumes it at the first touch, click or key the page gets.
-    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
-    engine::setUrlOpener(std::make_unique<NewTabUrlOpener>());
+void WebApp::prepare() {
     engine::Settings::instance().setDirectory(kSettingsDir);
     engine::Settings::instance().setListener([](const std::string&, bool) { storeSettings(kSettingsDir); });
     engine::Settings::instance().setIntListener([](const std::string&, int) { storeSettings(kSettingsDir); });
     engine::Settings::instance().setWordListener(
         [](const std::string&, const std::string&) { storeSettings(kSettingsDir); });
-    useLanguageOfThePage();
+    // The page's languages stand for the system locale, so the parents' choice still comes first.
+    const std::string pageLanguage = languageOfThePage();
+    if (!pageLanguage.empty()) setenv("LC_ALL", pageLanguage.c_str(), 1);
+}
+
+void WebApp::launch(const std::string& firstScreen, const std::string& language) {
+    // Sound starts suspended; SDL resumes it at the first touch, click or key the page gets.
+    engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerBackend>());
+    engine::setUrlOpener(std::make_unique<NewTabUrlOpener>());
 
     // The picture set is chosen by the size the frame is shown at, bars left out.
     const FrameArea area = applyFrameArea();
     LaunchParams params;
     params.contentRoot = kContentRoot;
     params.firstScreen = firstScreen;
+    params.language = language;
     params.canEnd = false;  // a page cannot close itself: the title's back key does nothing there
     params.width = area.width;
     params.height = area.height;
@@ -366,7 +386,7 @@ private:
 };
 
 engine::Ptr<engine::Scene> ContentWait::sceneFor(const std::string& screen, const ScreenRegistry::Factory& factory) {
-    if (contentReadyFor(screen.c_str())) return factory();
+    if (contentReadyFor(screen)) return factory();
     engine::Ptr<ContentWait> wait = engine::make<ContentWait>(screen, factory);
     if (!wait->init()) return nullptr;
     engine::Ptr<engine::Scene> scene = engine::Scene::create();
@@ -394,7 +414,7 @@ bool ContentWait::init() {
         addChild(engine::Sprite::create("introscene/bg.png"));
     }
     for (const engine::Ptr<engine::Node>& child : getChildren()) child->setPosition({512, 384});
-    showContentProgress(screen_.c_str());
+    showContentProgress(screen_);
     scheduleUpdate();
     setKeypadEnabled(true);
     return true;
@@ -402,8 +422,8 @@ bool ContentWait::init() {
 
 void ContentWait::update(float) {
     if (done_) return;
-    if (!contentReadyFor(screen_.c_str())) {
-        showContentProgress(screen_.c_str());
+    if (!contentReadyFor(screen_)) {
+        showContentProgress(screen_);
         return;
     }
     done_ = true;
@@ -466,6 +486,8 @@ void WebScriptRun::screenshot(const std::string& file) {
 struct Page {
     WebApp app;
     std::string firstScreen;
+    std::string language;        // asked for in the address, else ""
+    std::string launchLanguage;  // what the app launches in, once the settings are read
     std::unique_ptr<WebScriptRun> script;
     std::unique_ptr<HeadlessSettings> scratchSettings;
     bool launched = false;
@@ -481,16 +503,22 @@ int fail(const std::string& message) {
 
 void interactiveFrame() {
     if (!page->launched) {
-        // The stored settings are read before the first screen asks for them, and its files are here.
+        // The stored settings are read first: the language they keep decides the files the first
+        // screen needs, which are here before it starts.
         const std::string first = page->firstScreen.empty() ? "IntroScene" : page->firstScreen;
-        if (!contentReadyFor(first.c_str())) {
-            showContentProgress(first.c_str());
+        if (page->launchLanguage.empty()) {
+            if (!settingsReady()) return;
+            page->app.prepare();
+            language::setForThisRun(page->language);
+            page->launchLanguage = language::atLaunch();
+        }
+        if (!contentReadyFor(first, page->launchLanguage)) {
+            showContentProgress(first, page->launchLanguage);
             return;
         }
-        if (!settingsReady()) return;
         page->launched = true;
         waitForContentOfEveryScreen();
-        page->app.launch(page->firstScreen);
+        page->app.launch(page->firstScreen, page->language);
         showStatus("");
     }
     page->app.frame();
@@ -499,7 +527,7 @@ void interactiveFrame() {
 void scriptFrame() {
     // Scripts play as the native program does, with every file in place.
     if (!page->launched) {
-        if (!contentAllReady()) return;
+        if (!contentAllReadyIn(page->launchLanguage.c_str())) return;
         page->launched = true;
         showStatus("");
         if (!page->script->launch()) {
@@ -540,6 +568,10 @@ int main() {
     if (!page->firstScreen.empty() && !ScreenRegistry::has(page->firstScreen)) {
         return fail("no screen named '" + page->firstScreen + "'");
     }
+    page->language = parameter("language").value_or("");
+    if (!page->language.empty() && !language::isKnown(page->language)) {
+        return fail("no language '" + page->language + "': expected en, de, es, fr, it or pt");
+    }
     std::optional<long> seed;
     if (const std::optional<std::string> text = parameter("seed")) {
         const std::optional<double> value = engine::parseNumber(*text);
@@ -556,7 +588,10 @@ int main() {
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(page->app.renderer()->sdlRenderer(), &width, &height);
         const FrameArea area = frameAreaFor({static_cast<float>(width), static_cast<float>(height)}, stretch);
-        startContent(PlayroomApp::pictureSetForHeight(static_cast<float>(area.height)).directory);
+        // Fetched in the page's language until the stored settings say which the app launches in.
+        const std::string guess = !page->language.empty() ? page->language : languageOfThePage();
+        fetchContent(PlayroomApp::pictureSetForHeight(static_cast<float>(area.height)).directory,
+                     guess.empty() ? std::string(language::kEnglish).c_str() : guess.c_str());
         mountSettings(kSettingsDir);
         catchHistoryBack();
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
@@ -566,7 +601,8 @@ int main() {
 
     ScriptParse parsed = parseScript(*scriptText);
     if (!parsed.error.empty()) return fail("script: " + parsed.error);
-    const HeadlessSetup setup{.contentRoot = kContentRoot, .firstScreen = page->firstScreen};
+    const HeadlessSetup setup{
+        .contentRoot = kContentRoot, .firstScreen = page->firstScreen, .language = page->language};
     if (!page->app.open(setup.width, setup.height, true)) return fail("no canvas to draw on");
     applyFixedSeed(seed.value_or(1));
     // As headless runs do: a scratch copy of the settings, sound simulated, links only recorded.
@@ -574,7 +610,10 @@ int main() {
     engine::setUrlOpener(std::make_unique<engine::RecordingUrlOpener>());
     engine::AudioEngine::instance().setBackend(nullptr);
     page->script = std::make_unique<WebScriptRun>(setup, page->app.renderer(), std::move(parsed.commands));
-    startContent(PlayroomApp::pictureSetForHeight(static_cast<float>(setup.height)).directory);
+    // Scripts play in the language asked for, else English: they read no stored settings or locale.
+    page->launchLanguage = page->language.empty() ? std::string(language::kEnglish) : page->language;
+    fetchContent(PlayroomApp::pictureSetForHeight(static_cast<float>(setup.height)).directory,
+                 page->launchLanguage.c_str());
     emscripten_set_main_loop(scriptFrame, 0, EM_FALSE);
     return 0;
 }

@@ -1,17 +1,26 @@
 // The content pack in parts (pack-site): content.json names them per picture set, one part per
-// group of screens; start(set) fetches them in order, the title's first, and writes each part's
-// files under /content as it arrives. A screen whose part has not arrived yet waits (WebMain),
-// and its part is then fetched at once, beside the others. Each part is also kept in the build's
-// cache, which the service worker (sw.js) plays from offline.
+// group of screens, and beside each part one per language with the files that language has its
+// own of. start(set, language) fetches them in order, the title's first, and writes each one's
+// files under /content as it arrives. A screen whose parts have not arrived yet waits (WebMain),
+// and its parts are then fetched at once, beside the others; a screen asked for in another
+// language makes that language the one fetched from then on. Each part is also kept in the
+// build's cache, which the service worker (sw.js) plays from offline.
 Module.content = (function () {
   let parts = [];
+  let language = 'en';
   const arrived = new Set();
-  const started = new Map();  // part name -> its promise
+  const started = new Map();  // url -> its promise
   let failure = '';
   let cacheName = '';
   const kRetryMs = 3000;
 
   function partOf(screen) { return parts.find((p) => p.screens.includes(screen)); }
+
+  // The parts `screen` needs in `code`: its group's, and the group's in that language if it has one.
+  function needed(part, code) {
+    const own = part.languages[code];
+    return own ? [part, own] : [part];
+  }
 
   function write(part, bytes) {
     // Each entry is [path, start, end] (Emscripten's minifier cannot take it apart in the loop).
@@ -36,7 +45,7 @@ Module.content = (function () {
     }
     if (part.received !== part.size) throw new Error(part.url + ': ' + part.received + ' of ' + part.size + ' bytes');
     write(part, bytes);
-    arrived.add(part.name);
+    arrived.add(part.url);
     if (cacheName && self.caches) {
       caches.open(cacheName).then((cache) => cache.put(part.url, new Response(bytes, {
         headers: { 'Content-Type': 'application/octet-stream' } }))).catch((e) => console.warn('playroom: not kept offline: ' + e));
@@ -45,50 +54,71 @@ Module.content = (function () {
 
   function load(part) {
     // A part that failed is tried again when a screen asks for it, a few seconds later.
-    if (!started.has(part.name) && !(part.failedAt > performance.now() - kRetryMs)) {
+    if (!started.has(part.url) && !(part.failedAt > performance.now() - kRetryMs)) {
       part.received = 0;
-      started.set(part.name, fetchPart(part).catch((error) => {
+      started.set(part.url, fetchPart(part).catch((error) => {
         failure = String(error.message || error);
         console.warn('playroom: content not loaded: ' + failure);
         part.failedAt = performance.now();
-        started.delete(part.name);
+        started.delete(part.url);
       }));
     }
-    return started.get(part.name);
+    return started.get(part.url);
   }
 
+  function ready(list) { return list.every((p) => arrived.has(p.url)); }
+
   return {
-    /// Fetches content.json, then every part of `set` in order.
-    start: async function (set) {
+    /// Fetches content.json, then every part of `set` in order, each with its part in the
+    /// language asked for last (`code` to begin with).
+    start: async function (set, code) {
+      language = code;
       try {
         const response = await fetch('content.json');
         if (!response.ok) throw new Error('content.json: ' + response.status);
         const build = await response.json();
         cacheName = 'playroom-' + build.build;  // as sw.js names it
-        parts = (build.sets[set] || []).map((p) => Object.assign({}, p, { url: 'content/' + build.build + '/' + p.file }));
+        const urlOf = (p) => Object.assign({}, p, { url: 'content/' + build.build + '/' + p.file });
+        parts = (build.sets[set] || []).map((p) => {
+          const languages = {};
+          // (No destructuring in loops: Emscripten's minifier cannot take it.)
+          Object.keys(p.languages || {}).forEach((c) => { languages[c] = urlOf(p.languages[c]); });
+          return Object.assign(urlOf(p), { languages });
+        });
         if (!parts.length) throw new Error('content.json has no picture set ' + set);
       } catch (error) {
         failure = String(error.message || error);
         console.warn('playroom: content not loaded: ' + failure);
         return;
       }
-      for (const part of parts) await load(part);
-      failure = parts.every((p) => arrived.has(p.name)) ? '' : failure;
+      for (const part of parts) {
+        for (const p of needed(part, language)) await load(p);
+      }
+      failure = parts.every((p) => ready(needed(p, language))) ? '' : failure;
     },
-    /// Whether the files of `screen` are here (screens of no part always are).
-    readyFor: function (screen) {
+    /// Whether the files of `screen` in `code` are here (screens of no part always are).
+    readyFor: function (screen, code) {
+      language = code;
       const part = partOf(screen);
       if (parts.length && !part) return true;
-      return !!part && arrived.has(part.name);
+      return !!part && ready(needed(part, code));
     },
-    /// Whether every part is here.
-    allReady: function () { return parts.length > 0 && parts.every((p) => arrived.has(p.name)); },
-    /// Fetches the part of `screen` now; returns its share arrived (0 to 1).
-    hurry: function (screen) {
+    /// Whether every part is here in `code` (by default the language fetched now).
+    allReady: function (code) {
+      language = code || language;
+      return parts.length > 0 && parts.every((p) => ready(needed(p, code)));
+    },
+    /// Fetches the parts of `screen` in `code` now; returns their share arrived (0 to 1).
+    hurry: function (screen, code) {
+      language = code;
       const part = partOf(screen);
       if (!part) return parts.length ? 1 : 0;
-      load(part);
-      return arrived.has(part.name) ? 1 : (part.received || 0) / Math.max(1, part.size);
+      const list = needed(part, code);
+      list.forEach(load);
+      if (ready(list)) return 1;
+      const size = list.reduce((n, p) => n + p.size, 0);
+      const received = list.reduce((n, p) => n + (arrived.has(p.url) ? p.size : p.received || 0), 0);
+      return received / Math.max(1, size);
     },
     /// The last failure to load, or ''.
     failure: function () { return failure; },

@@ -3,8 +3,9 @@
 // stretch=1) and never a missing file, taps reach its play button and none on a bar, sound
 // waits for the first touch, the title's back key leaves the page playing (the browser's back
 // button there leaves the page, elsewhere it is the app's back key), a two-finger swipe on
-// the carousel moves it without opening a door, and a page loaded once plays offline and takes
-// a new build on the next load with a network.
+// the carousel moves it without opening a door, the page speaks the browser's language and
+// fetches only its parts, and a page loaded once plays offline and takes a new build on the next
+// load with a network.
 //
 //   node page_test.mjs --site DIR --playroom BIN --content DIR --modules DIR
 import fs from 'node:fs';
@@ -269,6 +270,39 @@ function nextBuild(dir) {
 
 const cachesOf = (page) => page.evaluate(() => caches.keys());
 
+// The page speaks the browser's first language there is content for, or the one its address
+// asks for, and fetches that language's parts only.
+const kLanguages = [
+  { locale: 'de-DE', query: '', want: 'de' },
+  { locale: 'pt-BR', query: '', want: 'pt' },
+  { locale: 'ja-JP', query: '', want: 'en' },
+  { locale: 'de-DE', query: '?language=fr', want: 'fr' },
+];
+
+async function languageCase(browser, base, c) {
+  const name = `locale ${c.locale}${c.query}`;
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, locale: c.locale });
+  try {
+    const page = await openPage(context, name);
+    const fetched = new Set();
+    page.on('request', (request) => {
+      const m = /\.([a-z]{2})\.data$/.exec(new URL(request.url()).pathname);
+      if (m) fetched.add(m[1]);
+    });
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html${c.query}`));
+    await page.waitForFunction(() => Module.content.allReady(), null, { timeout: kLoadTimeoutMs });
+    const own = await page.evaluate((code) => FS.analyzePath(`/content/lang/${code}/images-ipad/introscene/store_btn.png`).exists, c.want);
+    const light = await frameLight(page, await canvasShot(page));
+    const languages = [...fetched].sort().join(', ');
+    if (languages !== c.want) fail(`${name}: fetched the parts of ${languages || 'no language'}, not ${c.want} alone`);
+    else if (c.want !== 'en' && !own) fail(`${name}: the title's own ${c.want} pictures are not here`);
+    else if (light.lit < kLitShare) fail(`${name}: ${(light.lit * 100).toFixed(1)}% of the title lit`);
+    else ok(`${name}: the title in ${c.want}, only its parts fetched`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function offlineCase(browser, server) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   try {
@@ -307,5 +341,6 @@ await run.inPlainBrowser(site, modules, async (browser, server) => {
   await backKeyCase(browser, server.base);
   await historyCase(browser, server.base);
   await twoFingerSwipeCase(browser, server.base);
+  for (const c of kLanguages) await languageCase(browser, server.base, c);
   await offlineCase(browser, server);
 });
