@@ -41,7 +41,8 @@ const std::map<std::string_view, Translations, std::less<>>& table() {
         {"accordion", {"Akkordeon", "acordeón", "accordéon", "fisarmonica", "acordeão"}},
         {"xylophone", {"Xylofon", "xilófono", "xylophone", "xilofono", "xilofone"}},
         {"drum", {"Trommel", "tambor", "tambour", "tamburo", "tambor"}},
-        {"trumpet", {"Trompete", "trompeta", "trompette", "tromba", "trompete"}},
+        // As the band writes it.
+        {"trumphet", {"Trompete", "trompeta", "trompette", "tromba", "trompete"}},
         {"For grown-ups", {"Für Große", "Para mayores", "Pour les grands", "Per i grandi", "Para adultos"}},
         {"Time for a rest!",
          {"Zeit für eine Pause!", "¡Hora de descansar!", "C'est l'heure de se reposer !",
