@@ -122,7 +122,7 @@ constexpr Pattern kPatterns[] = {
     {"Language: {}", {"Sprache: {}", "Idioma: {}", "Langue : {}", "Lingua: {}", "Idioma: {}"}},
     {"Tap {}, then {}, then {}",
      {"Tippe {}, dann {}, dann {}", "Toca {}, luego {}, luego {}", "Touchez {}, puis {}, puis {}",
-      "Tocca {}, poi {}, poi {}", "Toque no {}, depois no {}, depois no {}"}},
+      "Tocca {}, poi {}, poi {}", "Toque {}, depois {}, depois {}"}},
 };
 constexpr std::string_view kPart = "{}";
 

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"Language: Deutsch", "es", "Idioma: Deutsch"},
         WordCase{"Language: Français", "de", "Sprache: Français"},
         WordCase{"Grown-ups only", "it", "Solo per i grandi"},
-        WordCase{"Tap seven, then two, then nine", "pt", "Toque no sete, depois no dois, depois no nove"},
+        WordCase{"Tap seven, then two, then nine", "pt", "Toque sete, depois dois, depois nove"},
         WordCase{"Tap one, then six, then eight", "de", "Tippe eins, dann sechs, dann acht"},
         WordCase{"Tap three, then three, then five", "fr", "Touchez trois, puis trois, puis cinq"},
         WordCase{"Play time: 20 minutes", "en", "Play time: 20 minutes"},
