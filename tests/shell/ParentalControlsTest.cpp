@@ -371,7 +371,7 @@ TEST_F(ParentalControlsTest, EveryTextOfTheGatePanelAndRestScreenIsWrittenInEach
     for (const std::string_view code : language::kCodes) {
         if (code == language::kEnglish) continue;
         SCOPED_TRACE(std::string(code));
-        language::setForThisRun(std::string(code));
+        startInLanguage(std::string(code));
         launch(0);
         ASSERT_EQ(language::current(), code);
         std::map<std::string, std::string> shown;  // the English text -> as drawn
@@ -408,7 +408,6 @@ TEST_F(ParentalControlsTest, EveryTextOfTheGatePanelAndRestScreenIsWrittenInEach
             }
         }
     }
-    language::setForThisRun("");
 }
 
 TEST_F(ParentalControlsTest, ACommandLineLockStandsUntilThePanelChangesIt) {
