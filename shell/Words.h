@@ -1,6 +1,7 @@
 // The words the screens write (animal, colour, fruit and instrument names, the doors, the
-// parents' panel and the rest screen) in each language. Labels pass their text through here, so
-// the screens write English and never know which language is on.
+// parents' gate, panel and rest screen) in each language; a text built from parts ("Play time:
+// 20 minutes") goes by its pattern, its parts word by word. Labels pass their text through
+// here, so the screens write English and never know which language is on.
 #pragma once
 
 #include <string>

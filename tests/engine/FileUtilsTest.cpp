@@ -83,11 +83,15 @@ TEST_F(FileUtilsTest, ALanguagesOwnFilesComeFirstAndEnglishFillsItsGapsLoggedOnc
 }
 
 TEST_F(FileUtilsTest, OnlyFilesWithWordsAreGapsWhenThePackNamesThem) {
-    files().setLanguageRoot("lang/de", std::unordered_set<std::string>{"sky.png"});
+    files().setLanguageRoot("lang/de", std::unordered_set<std::string>{"sky.png", "sounds/talk.mp3"});
+    std::ofstream(dir / "sounds/talk.mp3") << "talk";
     EXPECT_EQ(files().fullPathForFilename("sky.png"), at("images-ipad/sky.png"));
     EXPECT_EQ(files().fullPathForFilename("music.mp3"), at("sounds/music.mp3"));
-    ASSERT_EQ(logLines.size(), 1u) << "music has no words: no gap";
+    EXPECT_EQ(files().fullPathForFilename("talk.mp3"), at("sounds/talk.mp3"));
+    ASSERT_EQ(logLines.size(), 2u) << "music has no words: no gap";
     EXPECT_NE(logLines[0].find("lang/de has no sky.png"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[1].find("lang/de has no talk.mp3"), std::string::npos)
+        << "a sound asked for through its search folder is listed from the root: " << logLines[1];
     EXPECT_EQ(files().resolveContent("nowhere.mp3"), "") << "a file no language has is still missing";
 }
 

@@ -120,6 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"elephant", "en", "elephant"}, WordCase{"Playroom", "de", "Playroom"},
                       WordCase{"elephant", "xx", "elephant"}));
 
+// The parents' panel and gate write texts built from parts: each part is written in the language
+// (a digit's name) or kept (a number, a language's own name); a text that only nearly fits a
+// pattern is left as it is.
+INSTANTIATE_TEST_SUITE_P(
+    Parts, LanguageWords,
+    ::testing::Values(
+        WordCase{"Lock: on", "fr", "Verrou : oui"}, WordCase{"Music: off", "pt", "Música: não"},
+        WordCase{"Voices and sounds: 25%", "fr", "Voix et sons : 25 %"},
+        WordCase{"Voices and sounds: 100%", "it", "Voci e suoni: 100%"},
+        WordCase{"Voices and sounds: off", "de", "Stimmen und Töne: aus"},
+        WordCase{"Play time: 20 minutes", "de", "Spielzeit: 20 Minuten"},
+        WordCase{"Play time: 1 minute", "it", "Tempo di gioco: 1 minuto"},
+        WordCase{"Play time: 45 minutes", "es", "Tiempo de juego: 45 minutos"},
+        WordCase{"Play time: no limit", "pt", "Tempo de jogo: sem limite"},
+        WordCase{"Language: Deutsch", "es", "Idioma: Deutsch"},
+        WordCase{"Language: Français", "de", "Sprache: Français"},
+        WordCase{"Grown-ups only", "it", "Solo per i grandi"},
+        WordCase{"Tap seven, then two, then nine", "pt", "Toque sete, depois dois, depois nove"},
+        WordCase{"Tap one, then six, then eight", "de", "Tippe eins, dann sechs, dann acht"},
+        WordCase{"Tap three, then three, then five", "fr", "Touchez trois, puis trois, puis cinq"},
+        WordCase{"Play time: 20 minutes", "en", "Play time: 20 minutes"},
+        WordCase{"Play time:  minutes", "de", "Play time:  minutes"},
+        WordCase{"Play time: 20 minutes!", "de", "Play time: 20 minutes!"},
+        WordCase{"Tap seven", "es", "Tap seven"}, WordCase{"Language: ", "it", "Language: "}));
+
 TEST(Language, LabelsAreDrawnInTheLanguageOnAndKeepTheirEnglishText) {
     language::setForThisRun("de");
     language::startRun();

@@ -3,18 +3,22 @@
 // settings file, and the play time counted only in the foreground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ScreenFixture.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/core/FileUtils.h"
+#include "engine/nodes/Label.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/Settings.h"
-#include "engine/core/FileUtils.h"
 #include "shell/Language.h"
 #include "shell/NativeEntry.h"
 #include "shell/ParentalControls.h"
@@ -51,6 +55,17 @@ public:
     int backKeys = 0;
 };
 REGISTER_SCREEN(HeldProbe);
+
+/// Every label in `node`'s tree.
+std::vector<const Label*> labelsUnder(const Node* node) {
+    std::vector<const Label*> labels;
+    if (const auto* label = dynamic_cast<const Label*>(node)) labels.push_back(label);
+    for (const auto& child : node->getChildren()) {
+        const std::vector<const Label*> below = labelsUnder(child.get());
+        labels.insert(labels.end(), below.begin(), below.end());
+    }
+    return labels;
+}
 
 struct GateEvent {
     std::string op, reason;
@@ -110,6 +125,13 @@ protected:
     /// Turns the calendar to `today`.
     void setToday(Date today) { setCalendar(std::make_unique<FixedCalendar>(today)); }
     std::string panelText(Button button) const { return controls().panel()->text(button); }
+    /// The text on `button` as it is drawn, in the language on.
+    std::string drawn(Button button) const {
+        for (const Label* label : labelsUnder(controls().panel())) {
+            if (label->getString() == panelText(button)) return label->getShownString();
+        }
+        return "(no label)";
+    }
     void enterBackground() { Application::instance()->applicationDidEnterBackground(); }
     void enterForeground() { Application::instance()->applicationWillEnterForeground(); }
 
@@ -327,6 +349,10 @@ TEST_F(ParentalControlsTest, TheLanguageRowCyclesTheSettingForTheNextScreenAndKe
     frames(2);
     EXPECT_EQ(language::current(), "de") << "the next screen speaks German";
     EXPECT_EQ(FileUtils::instance().languageRoot(), "lang/de");
+    openPanel();
+    EXPECT_EQ(drawn(Button::Language), "Sprache: Deutsch") << "the panel is written in it too";
+    EXPECT_EQ(drawn(Button::Music), "Musik: aus");
+    pressPanel(Button::Close);
 
     Settings::instance().reload();
     EXPECT_EQ(Settings::instance().getWord(language::kSetting, ""), "de") << "saved";
@@ -336,6 +362,52 @@ TEST_F(ParentalControlsTest, TheLanguageRowCyclesTheSettingForTheNextScreenAndKe
     openPanel();
     for (int i = 0; i < 5; ++i) pressPanel(Button::Language);
     EXPECT_EQ(panelText(Button::Language), "Language: English") << "round through all six";
+    EXPECT_EQ(drawn(Button::Language), "Sprache: English") << "written in the language still on";
+}
+
+// Every text the gate, the panel (each row in each of its states) and the rest screen write is
+// drawn in each language, none left in English.
+TEST_F(ParentalControlsTest, EveryTextOfTheGatePanelAndRestScreenIsWrittenInEachLanguage) {
+    for (const std::string_view code : language::kCodes) {
+        if (code == language::kEnglish) continue;
+        SCOPED_TRACE(std::string(code));
+        startInLanguage(std::string(code));
+        launch(0);
+        ASSERT_EQ(language::current(), code);
+        std::map<std::string, std::string> shown;  // the English text -> as drawn
+        auto note = [&shown](Node* layer) {
+            for (const Label* label : labelsUnder(layer)) shown[label->getString()] = label->getShownString();
+        };
+        // Between them the three gates ask for every digit.
+        for (const ParentsGate::Digits& digits : {ParentsGate::Digits{1, 2, 3}, {4, 5, 6}, {7, 8, 9}})
+            note(ParentsGate::create(digits, {1, 2, 3, 4, 5, 6, 7, 8, 9}, [](GateEnd) {}).get());
+        openPanel();
+        // Each row round all its states and back.
+        for (const auto& [button, states] : {std::pair{Button::Lock, 2},
+                                             {Button::Music, 2},
+                                             {Button::Volume, 5},
+                                             {Button::PlayTime, 6},
+                                             {Button::Language, 6}}) {
+            for (int i = 0; i < states; ++i) {
+                note(controls().panel());
+                pressPanel(button);
+            }
+        }
+        pressPanel(Button::Close);
+        note(RestScreen::create([] {}).get());
+
+        for (const char* english :
+             {"Grown-ups only", "Tap seven, then eight, then nine", "Lock: off", "Voices and sounds: 25%",
+              "Play time: 45 minutes", "Language: Italiano", "Quit Playroom", "Time for a rest!"})
+            EXPECT_TRUE(shown.count(english)) << "\"" << english << "\" was not seen";
+        for (const auto& [english, drawnText] : shown) {
+            const bool hasWords =
+                std::any_of(english.begin(), english.end(), [](unsigned char c) { return std::isalpha(c); });
+            if (hasWords) {
+                EXPECT_NE(drawnText, english) << "\"" << english << "\" has no " << code;
+            }
+        }
+    }
 }
 
 TEST_F(ParentalControlsTest, ACommandLineLockStandsUntilThePanelChangesIt) {

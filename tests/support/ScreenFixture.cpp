@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
+#include "shell/Language.h"
 #include "shell/Random.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/ZelLayer.h"
@@ -21,6 +22,11 @@ void ScreenTest::SetUp() {
 }
 
 void ScreenTest::TearDown() {
+    if (languageStarted) {
+        language::setForThisRun("");
+        language::chooseForNextScreen("en");
+        language::applyChosen();
+    }
     Director::instance().reset();
     AudioEngine::instance().reset();
     setLogSink(nullptr);
@@ -35,6 +41,12 @@ ZelLayer* ScreenTest::start(const std::string& className) {
     if (!scene) return nullptr;
     Director::instance().runWithScene(scene);
     return runningLayer();
+}
+
+void ScreenTest::startInLanguage(const std::string& code) {
+    languageStarted = true;
+    language::setForThisRun(code);
+    language::startRun();
 }
 
 ZelLayer* ScreenTest::runningLayer() const {

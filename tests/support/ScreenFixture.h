@@ -28,6 +28,10 @@ protected:
     ZelLayer* runningLayer() const;
     std::string runningClass() const;
 
+    /// Starts the run in the language `code`, as a launch with --language does (English again
+    /// after the test).
+    void startInLanguage(const std::string& code);
+
     void frames(int n);
     void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
     void tap(engine::Vec2 p);
@@ -41,6 +45,7 @@ protected:
     std::vector<std::string> effectFiles() const;
 
     std::unique_ptr<TestContent> content;
+    bool languageStarted = false;
     std::string settingsDir;
     std::vector<std::string> logLines;
     std::vector<engine::AudioEvent> audioEvents;

@@ -67,7 +67,11 @@ std::string FileUtils::search(const std::string& base, const std::string& relati
 
 void FileUtils::noteEnglishTaken(const std::string& relative, const std::string& path) {
     if (!gapsLogged_.insert(languageRoot_ + "\n" + relative).second) return;
-    if (!withWords_ || withWords_->count(relative)) {
+    // The word list names sounds from the root ("sounds/x.mp3") and pictures inside their set;
+    // a sound is asked for through its search folder ("x.mp3").
+    const std::string rootPrefix = join(root_, "");
+    const std::string underRoot = path.starts_with(rootPrefix) ? path.substr(rootPrefix.size()) : path;
+    if (!withWords_ || withWords_->count(relative) || withWords_->count(underRoot)) {
         log("content: %s has no %s; using %s", languageRoot_.c_str(), relative.c_str(), path.c_str());
     } else {
         logDebug("content: %s takes %s from the English files", languageRoot_.c_str(), relative.c_str());

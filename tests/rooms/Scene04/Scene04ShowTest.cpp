@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <set>
@@ -354,3 +355,49 @@ TEST_F(Scene04Test, EveryEightShowsPresentEachAnimalOnceInANewOrder) {
     EXPECT_EQ(std::set<int>(second.begin(), second.end()).size(), 8u);
     EXPECT_NE(first, second);
 }
+
+namespace {
+
+// The name label in each language: the room writes the English name, the label draws the
+// language's word for the animal.
+struct AnimalNames {
+    const char* code;
+    std::array<const char*, 8> names;  // in the room's animal order
+};
+void PrintTo(const AnimalNames& row, std::ostream* os) { *os << row.code; }
+
+class Scene04InLanguage : public Scene04Test, public ::testing::WithParamInterface<AnimalNames> {};
+
+TEST_P(Scene04InLanguage, TheNameLabelReadsTheLanguagesWordForEachAnimal) {
+    startInLanguage(GetParam().code);
+    startRoom();
+    std::set<int> seen;
+    for (int show = 0; show < 8; ++show) {
+        openCurtain();
+        const int n = room->currentAnimalNumber();
+        seen.insert(n);
+        EXPECT_EQ(nameLabel()->getString(), kNames[n - 1]) << "the room writes English";
+        EXPECT_EQ(nameLabel()->getShownString(), GetParam().names[static_cast<size_t>(n - 1)]);
+        tap(kAnimalPoint);
+        seconds(1.2);
+        tap(kArrowPoint);
+    }
+    EXPECT_EQ(seen.size(), 8u) << "eight shows, every animal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene04, Scene04InLanguage,
+    ::testing::Values(
+        AnimalNames{"en", {"elephant", "bear", "lion", "monkey", "parrot", "seal", "pig", "horse"}},
+        AnimalNames{"de",
+                    {"Elefant", "B\u00e4r", "L\u00f6we", "Affe", "Papagei", "Robbe", "Schwein", "Pferd"}},
+        AnimalNames{"es", {"elefante", "oso", "le\u00f3n", "mono", "loro", "foca", "cerdo", "caballo"}},
+        AnimalNames{
+            "fr", {"\u00e9l\u00e9phant", "ours", "lion", "singe", "perroquet", "phoque", "cochon", "cheval"}},
+        AnimalNames{"it",
+                    {"elefante", "orso", "leone", "scimmia", "pappagallo", "foca", "maiale", "cavallo"}},
+        AnimalNames{"pt",
+                    {"elefante", "urso", "le\u00e3o", "macaco", "papagaio", "foca", "porco", "cavalo"}}),
+    [](const auto& info) { return std::string(info.param.code); });
+
+}  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "Scene05Fixture.h"
 #include "engine/actions/Action.h"
@@ -323,3 +326,43 @@ TEST_F(Scene05Test, SeveralFingersLiftedTogetherMakeOneTap) {
     tap(kNowherePoint);
     EXPECT_EQ(effectFiles().size(), before + 2);
 }
+
+namespace {
+
+// The big label in each language: the room writes the English colour, the label draws the
+// language's word for it.
+struct ColourNames {
+    const char* code;
+    std::array<const char*, Scene05::kColourCount> names;  // in the room's colour order
+};
+void PrintTo(const ColourNames& row, std::ostream* os) { *os << row.code; }
+
+class Scene05InLanguage : public Scene05Test, public ::testing::WithParamInterface<ColourNames> {};
+
+TEST_P(Scene05InLanguage, TheLabelReadsTheLanguagesWordForEachGrownFlowersColour) {
+    startInLanguage(GetParam().code);
+    startInLevel(0);
+    ASSERT_FALSE(heaps().empty());
+    for (Sprite* heap : heaps()) {
+        tapNode(heap);
+        const int colour = colourOfVoice(effectFiles().back());
+        ASSERT_GE(colour, 1);
+        EXPECT_EQ(label()->getString(), Scene05::colourName(colour)) << "the room writes English";
+        EXPECT_EQ(label()->getShownString(), GetParam().names[static_cast<size_t>(colour - 1)]);
+        seconds(0.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene05, Scene05InLanguage,
+    ::testing::Values(
+        ColourNames{"en", {"blue", "green", "orange", "pink", "purple", "red", "white", "yellow"}},
+        ColourNames{"de", {"blau", "gr\u00fcn", "orange", "rosa", "lila", "rot", "wei\u00df", "gelb"}},
+        ColourNames{"es", {"azul", "verde", "naranja", "rosa", "morado", "rojo", "blanco", "amarillo"}},
+        ColourNames{"fr", {"bleu", "vert", "orange", "rose", "violet", "rouge", "blanc", "jaune"}},
+        ColourNames{"it", {"blu", "verde", "arancione", "rosa", "viola", "rosso", "bianco", "giallo"}},
+        ColourNames{"pt",
+                    {"azul", "verde", "laranja", "cor-de-rosa", "roxo", "vermelho", "branco", "amarelo"}}),
+    [](const auto& info) { return std::string(info.param.code); });
+
+}  // namespace

@@ -2,6 +2,10 @@
 // the silent start with touch on, the door that opens the room, and leaving.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
+#include <string>
+
 #include "Scene06Fixture.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
@@ -242,3 +246,39 @@ TEST_F(Scene06Test, ManyFingersAndTouchesInAnyOrderActOncePerTouchEnd) {
     frames(1);
     EXPECT_EQ(room->getPlayStatus(), Scene06::kPaused) << "one pause, not a pause and a resume";
 }
+
+namespace {
+
+// The toys' labels in each language: the room writes the English names, the labels draw the
+// language's words for the instruments.
+struct InstrumentNames {
+    const char* code;
+    std::array<const char*, 6> names;  // toys 0 to 5
+};
+void PrintTo(const InstrumentNames& row, std::ostream* os) { *os << row.code; }
+
+class Scene06InLanguage : public Scene06Test, public ::testing::WithParamInterface<InstrumentNames> {};
+
+TEST_P(Scene06InLanguage, EachToysLabelReadsTheLanguagesWordForItsInstrument) {
+    startInLanguage(GetParam().code);
+    startRoom();
+    for (int i = 0; i < 6; ++i) {
+        auto* label = dynamic_cast<Label*>(toy(i)->getChildByTag(Scene06::kLabelTag));
+        ASSERT_NE(label, nullptr) << "toy " << i;
+        EXPECT_EQ(label->getShownString(), GetParam().names[static_cast<size_t>(i)]) << label->getString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene06, Scene06InLanguage,
+    ::testing::Values(
+        InstrumentNames{"en", {"violin", "guitar", "accordion", "xylophone", "drum", "trumphet"}},
+        InstrumentNames{"de", {"Geige", "Gitarre", "Akkordeon", "Xylofon", "Trommel", "Trompete"}},
+        InstrumentNames{"es",
+                        {"viol\u00edn", "guitarra", "acorde\u00f3n", "xil\u00f3fono", "tambor", "trompeta"}},
+        InstrumentNames{"fr", {"violon", "guitare", "accord\u00e9on", "xylophone", "tambour", "trompette"}},
+        InstrumentNames{"it", {"violino", "chitarra", "fisarmonica", "xilofono", "tamburo", "tromba"}},
+        InstrumentNames{"pt", {"violino", "guitarra", "acorde\u00e3o", "xilofone", "tambor", "trompete"}}),
+    [](const auto& info) { return std::string(info.param.code); });
+
+}  // namespace
