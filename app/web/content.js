@@ -13,13 +13,17 @@ Module.content = (function () {
   let failure = '';
   let cacheName = '';
   const kRetryMs = 3000;
+  const kShared = 2;  // the title's part and the homes': every screen after them needs them
 
   function partOf(screen) { return parts.find((p) => p.screens.includes(screen)); }
 
-  // The parts `screen` needs in `code`: its group's, and the group's in that language if it has one.
+  // The parts a screen of `part` needs in `code`: those of the groups loaded before it up to the
+  // homes (their shared files: the gate, the rest screen, the buttons every room has), its own,
+  // and each one's in that language if it has one.
   function needed(part, code) {
-    const own = part.languages[code];
-    return own ? [part, own] : [part];
+    const at = parts.indexOf(part);
+    const list = parts.slice(0, Math.min(at, kShared)).concat([part]);
+    return list.flatMap((p) => (p.languages[code] ? [p, p.languages[code]] : [p]));
   }
 
   function write(part, bytes) {

@@ -9,4 +9,4 @@ add_test(NAME room_cycles_leave_nothing_behind
     -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckRoomCycles.cmake)
 set_tests_properties(room_cycles_leave_nothing_behind PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/config/room-cycles"
-  TIMEOUT 300)
+  TIMEOUT 300 COST 40)

@@ -279,6 +279,22 @@ const kLanguages = [
   { locale: 'de-DE', query: '?language=fr', want: 'fr' },
 ];
 
+/// A room as the first screen (the room waits for its part and the homes', which hold the
+/// buttons every room shares) says nothing is missing and shows.
+async function roomFirstCase(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  try {
+    const page = await openPage(context, 'a room first');
+    await loadPage(page, kLoadTimeoutMs, () => page.goto(`${base}/index.html?scene=Scene07`));
+    await page.waitForTimeout(kSettleMs);
+    const light = await frameLight(page, await canvasShot(page));
+    if (light.lit < kLitShare) fail(`a room first: ${(light.lit * 100).toFixed(1)}% of the frame lit`);
+    else ok('a room as the first screen has every file it shows');
+  } finally {
+    await context.close();
+  }
+}
+
 async function languageCase(browser, base, c) {
   const name = `locale ${c.locale}${c.query}`;
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, locale: c.locale });
@@ -341,6 +357,7 @@ await run.inPlainBrowser(site, modules, async (browser, server) => {
   await backKeyCase(browser, server.base);
   await historyCase(browser, server.base);
   await twoFingerSwipeCase(browser, server.base);
+  await roomFirstCase(browser, server.base);
   for (const c of kLanguages) await languageCase(browser, server.base, c);
   await offlineCase(browser, server);
 });
