@@ -7,7 +7,7 @@
 // through it unthrottled); one more run per set with it, unthrottled, gives what it asks the host
 // for besides on a first visit. Each figure is the median of the runs, with their spread.
 //
-//   node bench/web_load.mjs --site build-web/site --modules build-web/node [--runs N]
+//   node bench/web_load.mjs --site build-web/site --modules build-web/node [--runs N] [--language CODE]
 import { launchPlainBrowser, serve } from '../tests/web/browser.mjs';
 
 const kLatencyMs = 40;
@@ -30,6 +30,8 @@ const option = (name, fallback) => {
 const site = option('--site');
 const modules = option('--modules');
 const runs = Number(option('--runs', '3'));
+const language = option('--language', '');  // the page's own choice (the browser's, English) when ''
+
 
 /// One cold load at `mbit` (none: unthrottled), with the service worker when `worker`.
 async function loadOnce(browser, server, set, mbit, worker = false) {
@@ -64,7 +66,7 @@ async function loadOnce(browser, server, set, mbit, worker = false) {
       setTimeout(() => reject(new Error('no first frame')), kTimeoutMs);
     });
     const sentBefore = server.sent.length;
-    await page.goto(`${server.base}/index.html`, { waitUntil: 'commit' });
+    await page.goto(`${server.base}/index.html${language ? `?language=${language}` : ''}`, { waitUntil: 'commit' });
     await drawn;
     await page.waitForFunction(() => Module.content.allReady(), null, { timeout: kTimeoutMs, polling: 100 });
     if (worker) {
@@ -88,7 +90,7 @@ const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
 const server = await serve(site);
 const browser = await launchPlainBrowser(modules);
 try {
-  console.log(`cold load, ${kLatencyMs} ms latency, ${runs} runs each: median (spread)`);
+  console.log(`cold load, ${kLatencyMs} ms latency, ${runs} runs each${language ? `, in ${language}` : ""}: median (spread)`);
   for (const set of kSets) {
     for (const mbit of kSpeedsMbit) {
       const results = [];
