@@ -45,7 +45,8 @@ bool drawIntoSurface(SDL_Window* window, const std::string& pictures) {
 }
 
 bool drawWithGl(SDL_Window* window, const std::string& pictures) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) return false;
     for (const Picture& p : kTitle) {
         SDL_Texture* picture = IMG_LoadTexture(renderer, (pictures + p.file).c_str());
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
     const std::string pictures = std::string(argv[2]) + "/images-ipad/";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     if (!gl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Playroom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
+                                          768, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window || !(gl ? drawWithGl(window, pictures) : drawIntoSurface(window, pictures))) {
         std::fprintf(stderr, "bare_title: %s\n", SDL_GetError());
         return 1;

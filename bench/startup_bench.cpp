@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,15 +162,12 @@ void print(const Series& s) {
                 percentile(s.ms, 0.1), percentile(s.ms, 0.9));
 }
 
-}  // namespace
-
-namespace {
-
 /// The pixels of an xwd dump of a window in 32-bit pixels (as Xvfb's 24-bit screen has them), as
 /// RGBA32; null when the file is not one.
 SDL_Surface* readXwd(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     if (bytes.size() < 100) return nullptr;
     auto word = [&](size_t at, bool bigEndian) {
         const unsigned char* b = &bytes[at];
@@ -187,14 +185,16 @@ SDL_Surface* readXwd(const std::string& path) {
         first + size_t{bytesPerLine} * height > bytes.size()) {
         return nullptr;
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                                      SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height),
+                                                      32, SDL_PIXELFORMAT_RGBA32);
     for (uint32_t y = 0; out && y < height; ++y) {
-        auto* row = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
+        auto* row =
+            static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t pixel = word(first + size_t{y} * bytesPerLine + x * 4, bigEndianPixels);
             for (int c = 0; c < 3; ++c) {
-                row[x * 4 + c] = masks[c] ? static_cast<uint8_t>((pixel & masks[c]) >> __builtin_ctz(masks[c])) : 0;
+                row[x * 4 + c] =
+                    masks[c] ? static_cast<uint8_t>((pixel & masks[c]) >> __builtin_ctz(masks[c])) : 0;
             }
             row[x * 4 + 3] = 255;
         }
@@ -202,18 +202,21 @@ SDL_Surface* readXwd(const std::string& path) {
     return out;
 }
 
+using Pixels = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
 /// What the display shows of the window named "Playroom" (xwd), or null.
-SDL_Surface* captureWindow(const std::string& dump) {
-    if (runMs({"xwd", "-silent", "-name", "Playroom"}, dump.c_str()) < 0) return nullptr;
-    SDL_Surface* pixels = readXwd(dump);
+Pixels captureWindow(const std::string& dump) {
+    Pixels pixels(nullptr, SDL_FreeSurface);
+    if (runMs({"xwd", "-silent", "-name", "Playroom"}, dump.c_str()) >= 0) pixels.reset(readXwd(dump));
     unlink(dump.c_str());
     return pixels;
 }
 
 // Where both first frames may differ: the play button pulses from the first frame on, and the
 // program's first step (the time since its loop began) draws it a hair larger than its picture,
-// which SDL's truncation to whole pixels may put one pixel up and left. So a pixel matches when it
-// is within a few levels of the baseline's pixel there or of one of its eight neighbours.
+// which the software renderer's truncation to whole pixels may put one pixel up and left (GL's
+// filtering shows it unmoved). So a pixel matches when it is within a few levels of the
+// baseline's pixel there or of one of its eight neighbours.
 constexpr int kLevels = 8;                // a channel may differ by this much
 constexpr double kMostUnmatched = 0.001;  // the share of the window's pixels that may match none
 
@@ -260,11 +263,7 @@ int windowed(const std::string& program, const std::string& bareTitle, const std
          {bareTitle, "software", content},
          {},
          {}},
-        {"GL",
-         {program, "--renderer", "gl", "--no-lock", "--verbose"},
-         {bareTitle, "gl", content},
-         {},
-         {}},
+        {"GL", {program, "--renderer", "gl", "--no-lock", "--verbose"}, {bareTitle, "gl", content}, {}, {}},
     }};
     const char* marker = "window: first frame presented";
     const std::string dump = scratch + "/window.xwd";
@@ -274,7 +273,7 @@ int windowed(const std::string& program, const std::string& bareTitle, const std
     };
     std::vector<Match> matches;
     for (Pair& p : pairs) {
-        SDL_Surface* shown[2] = {};
+        Pixels shown[2] = {{nullptr, SDL_FreeSurface}, {nullptr, SDL_FreeSurface}};
         std::vector<std::string> holding = p.bareArgs;
         holding.push_back("--hold");
         if (msToLine(p.appArgs, marker, config.c_str(), [&] { shown[0] = captureWindow(dump); }) < 0 ||
@@ -286,19 +285,19 @@ int windowed(const std::string& program, const std::string& bareTitle, const std
             std::printf("startup_bench: %s: cannot capture the window (is xwd installed?)\n", p.label);
             return 1;
         }
-        const Match m{comparePixels(shown[0], shown[1], kLevels), unmatchedShare(shown[0], shown[1])};
+        const Match m{comparePixels(shown[0].get(), shown[1].get(), kLevels),
+                      unmatchedShare(shown[0].get(), shown[1].get())};
         if (m.unmatched > kMostUnmatched) {
             const std::string kept = scratch + "-" + (&p == &pairs[0] ? "software" : "gl");
-            SDL_SaveBMP(shown[0], (kept + "-playroom.bmp").c_str());
-            SDL_SaveBMP(shown[1], (kept + "-bare.bmp").c_str());
-            std::printf("startup_bench: %s: %.3f%% of the first frame's pixels match none of the baseline's "
-                        "there; kept as %s-*.bmp\n",
-                        p.label, m.unmatched * 100, kept.c_str());
+            SDL_SaveBMP(shown[0].get(), (kept + "-playroom.bmp").c_str());
+            SDL_SaveBMP(shown[1].get(), (kept + "-bare.bmp").c_str());
+            std::printf(
+                "startup_bench: %s: %.3f%% of the first frame's pixels match none of the baseline's "
+                "there; kept as %s-*.bmp\n",
+                p.label, m.unmatched * 100, kept.c_str());
             return 1;
         }
         matches.push_back(m);
-        SDL_FreeSurface(shown[0]);
-        SDL_FreeSurface(shown[1]);
     }
     for (int i = 0; i < kRuns; ++i) {
         // Whichever runs later may find more in the caches: rotate.
@@ -315,8 +314,9 @@ int windowed(const std::string& program, const std::string& bareTitle, const std
     std::printf(
         "startup_bench --window: %d fresh processes of each, in rotating order; ratios over blocks of %d\n",
         kRuns, kBlock);
-    std::printf("  from starting the process to its first presented frame, 1024x768 window; the baseline\n"
-                "  (bare_title, SDL2 + SDL_image) loads the title's pictures, draws them and presents once\n");
+    std::printf(
+        "  from starting the process to its first presented frame, 1024x768 window; the baseline\n"
+        "  (bare_title, SDL2 + SDL_image) loads the title's pictures, draws them and presents once\n");
     for (size_t k = 0; k < pairs.size(); ++k) {
         const Pair& p = pairs[k];
         const RatioSpread ratio = ratioSpread(p.app, p.bareMs, kBlock);
@@ -324,10 +324,11 @@ int windowed(const std::string& program, const std::string& bareTitle, const std
         print({"playroom, title screen", {}, p.app});
         print({"bare_title, the title's pictures presented", {}, p.bareMs});
         const Match& m = matches[k];
-        std::printf("    same pixels: %.3f%% match no baseline pixel at or next to their place within %d levels\n"
-                    "    (allowed %.1f%%); in place %.3f%% differ, largest %d, mean %.3f levels\n",
-                    m.unmatched * 100, kLevels, kMostUnmatched * 100, m.inPlace.share * 100, m.inPlace.largest,
-                    m.inPlace.mean);
+        std::printf(
+            "    same pixels: %.3f%% match no baseline pixel at or next to their place within %d levels\n"
+            "    (allowed %.1f%%); in place %.3f%% differ, largest %d, mean %.3f levels\n",
+            m.unmatched * 100, kLevels, kMostUnmatched * 100, m.inPlace.share * 100, m.inPlace.largest,
+            m.inPlace.mean);
         std::printf("    ratio  %.2fx (blocks %.2fx to %.2fx; goal <= 1.3x)\n", ratio.median, ratio.low,
                     ratio.high);
     }
@@ -360,7 +361,9 @@ int main(int argc, char** argv) {
     }
     enum { kApp, kBare, kAppLoading, kBareLoading };
     std::array<Series, 4> series = {{
-        {"playroom --headless, script \"end\"", {program, "--headless", "--script", script, "--events", "/dev/null"}, {}},
+        {"playroom --headless, script \"end\"",
+         {program, "--headless", "--script", script, "--events", "/dev/null"},
+         {}},
         {"bare SDL program", {bench, "--bare"}, {}},
         {"  loading only: playroom --version", {program, "--version"}, {}},
         {"  loading only: bare program, empty main", {bench, "--loaded"}, {}},
@@ -391,13 +394,15 @@ int main(int argc, char** argv) {
     auto median = [&](int k) { return summarise(series[static_cast<size_t>(k)].ms).median; };
     std::printf("startup_bench: %d fresh processes of each, in rotating order; ratios over blocks of %d\n",
                 kRuns, kBlock);
-    std::printf("  baseline: a bare SDL program (SDL2 only) that opens a 1024x768 software renderer,\n"
-                "  clears, presents once and quits\n");
+    std::printf(
+        "  baseline: a bare SDL program (SDL2 only) that opens a 1024x768 software renderer,\n"
+        "  clears, presents once and quits\n");
     for (const Series& s : series) print(s);
     std::printf("  shared libraries: playroom %d, bare program %d\n", programLibraries, bareLibraries);
-    std::printf("  beyond loading: playroom %.2f ms, bare program %.2f ms\n", median(kApp) - median(kAppLoading),
-                median(kBare) - median(kBareLoading));
-    std::printf("  loading ratio  %.2fx (blocks %.2fx to %.2fx)\n", loading.median, loading.low, loading.high);
+    std::printf("  beyond loading: playroom %.2f ms, bare program %.2f ms\n",
+                median(kApp) - median(kAppLoading), median(kBare) - median(kBareLoading));
+    std::printf("  loading ratio  %.2fx (blocks %.2fx to %.2fx)\n", loading.median, loading.low,
+                loading.high);
     std::printf("  ratio  %.2fx (blocks %.2fx to %.2fx; goal <= 2x)\n", ratio.median, ratio.low, ratio.high);
     return 0;
 }
