@@ -454,16 +454,20 @@ bool SdlRenderer::copyTurnedIntoSurface(Texture2D& texture, SDL_Texture* handle,
                                         const SDL_Rect& src, const SDL_FRect& dst, double degrees, int flip,
                                         const Vertex& colour) {
     using namespace software_copy;
-    SDL_Surface* surface = softwareTarget();
-    SDL_Rect whole;
-    if (!drawsInto(surface) || !truncatedToPixels(dst, whole)) return false;
     // SDL turns the picture's own pixels only when it is drawn whole at its own size (a part or
     // another size is first copied into a picture of another layout), with the nearest texel and
     // no render scale; it then blends the turned pixels as an upright copy of them, blending even
-    // an opaque picture.
+    // an opaque picture. The cheap tests first: particles of every size come this way.
+    const int w = texture.pixelWidth(), h = texture.pixelHeight();
+    SDL_Rect whole;
+    if (src.x != 0 || src.y != 0 || src.w != w || src.h != h || !truncatedToPixels(dst, whole) ||
+        whole.w != w || whole.h != h) {
+        return false;
+    }
+    SDL_Surface* surface = softwareTarget();
+    if (!drawsInto(surface)) return false;
     Uint32 format = 0;
-    int w = 0, h = 0;
-    SDL_QueryTexture(handle, &format, nullptr, &w, &h);
+    SDL_QueryTexture(handle, &format, nullptr, nullptr, nullptr);
     SDL_ScaleMode scaling = SDL_ScaleModeNearest;
     SDL_GetTextureScaleMode(handle, &scaling);
     float scaleX = 1, scaleY = 1;
@@ -472,7 +476,6 @@ bool SdlRenderer::copyTurnedIntoSurface(Texture2D& texture, SDL_Texture* handle,
     const Blend blending = blend == Blend::None ? Blend::Normal : blend;
     const SDL_Rect picture{0, 0, w, h};
     if (format != SDL_PIXELFORMAT_RGBA32 || scaling != SDL_ScaleModeNearest || scaleX != 1 || scaleY != 1 ||
-        src.x != 0 || src.y != 0 || src.w != w || src.h != h || whole.w != w || whole.h != h ||
         !sameAsSdl(picture, picture, surface, tint, blending, true)) {
         return false;
     }
