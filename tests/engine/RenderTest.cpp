@@ -625,8 +625,8 @@ TEST_F(RenderTest, TurnedPictureKeepsItsWholePixelSize) {
 
 TEST_F(RenderTest, TurnedPicturesGiveSdlsTurnedCopyPixelForPixel) {
     // The engine turns a whole picture drawn at its own size itself: every pixel must be the one
-    // SDL's software renderer gives, mirrored or not, with tints, either blend and the frame's edge. A
-    // picture wider than high with soft edges shows a swapped side or a texel off by one.
+    // SDL's software renderer gives, mirrored or not, with tints, either blend and the frame's
+    // edge. A picture wider than high with soft edges shows a swapped side or a texel off by one.
     SdlRenderer& out = useOffscreen(1024, 768);
     writePicture(dir / "soft.png", 40, 26, [](int x, int y) {
         const float d = std::hypot(x + 0.5f - 20, (y + 0.5f - 13) * 1.5f);
@@ -680,7 +680,8 @@ TEST_F(RenderTest, TurnedPicturesGiveSdlsTurnedCopyPixelForPixel) {
         SDL_SetTextureBlendMode(background, SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(sdl, background, nullptr, nullptr);
         SDL_Texture* picture = sprite->getTexture()->handleFor(sdl);
-        SDL_SetTextureBlendMode(picture, c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(picture,
+                                c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(picture, c.tint.r, c.tint.g, c.tint.b);
         SDL_SetTextureAlphaMod(picture, c.opacity);
         const SDL_FRect whole{c.at.x - 20, 768 - c.at.y - 13, 40, 26};
