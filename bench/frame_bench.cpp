@@ -229,7 +229,7 @@ int main() {
                 kPictureSize);
     std::printf("  engine frame  median %.3f ms  mean %.3f ms\n", engine.median, engine.mean);
     std::printf("  baseline      median %.3f ms  mean %.3f ms\n", baseline.median, baseline.mean);
-    std::printf("  ratio engine / baseline  %.3fx (blocks %.3fx to %.3fx; goal <= 1.05x)\n", ratio.median,
+    std::printf("  ratio engine / baseline  %.3fx (blocks %.3fx to %.3fx; goal <= 0.85x)\n", ratio.median,
                 ratio.low, ratio.high);
     std::printf("  pixels differing by more than %d: at most %.3f %% (largest difference %d)\n",
                 kPixelThreshold, worst.share * 100, worst.largest);

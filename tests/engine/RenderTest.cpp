@@ -623,6 +623,79 @@ TEST_F(RenderTest, TurnedPictureKeepsItsWholePixelSize) {
     }
 }
 
+TEST_F(RenderTest, TurnedPicturesGiveSdlsTurnedCopyPixelForPixel) {
+    // The engine turns a whole picture drawn at its own size itself: every pixel must be the one
+    // SDL's software renderer gives, mirrored or not, with tints, either blend and the frame's
+    // edge. A picture wider than high with soft edges shows a swapped side or a texel off by one.
+    SdlRenderer& out = useOffscreen(1024, 768);
+    writePicture(dir / "soft.png", 40, 26, [](int x, int y) {
+        const float d = std::hypot(x + 0.5f - 20, (y + 0.5f - 13) * 1.5f);
+        return Rgba{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 9), 180,
+                    static_cast<uint8_t>(std::clamp((20 - d) * 48, 0.0f, 255.0f))};
+    });
+    writeSolid(dir / "grey.png", 1024, 768, {90, 120, 60});
+    addSprite("grey.png", {512, 384});
+    Ptr<Sprite> sprite = addSprite("soft.png", {0, 0});
+    struct Case {
+        const char* name;
+        float rotation;
+        bool flipX;
+        Vec2 at;
+        BlendMode blend;
+        Color3B tint;
+        uint8_t opacity;
+    };
+    const Case cases[] = {
+        {"a little", 10, false, {512, 384}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"an eighth", 45, false, {512, 384}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"past a quarter", 100, false, {513, 383}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"back", -75.5f, false, {512, 384}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"most of a turn", 333, false, {512, 384}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"mirrored", 30, true, {512, 384}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"mirrored, past half a turn", 200, true, {512, 384}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"tinted, half seen", 20, false, {512, 384}, BlendMode::Normal, {255, 128, 40}, 128},
+        {"additive", 60, false, {512, 384}, BlendMode::Additive, {255, 255, 255}, 255},
+        {"additive, tinted", 160, false, {512, 384}, BlendMode::Additive, {40, 255, 200}, 200},
+        {"over the top left corner", 35, false, {5, 763}, BlendMode::Normal, {255, 255, 255}, 255},
+        {"over the bottom right corner", 125, false, {1022, 3}, BlendMode::Normal, {255, 255, 255}, 255},
+    };
+    const SDL_Surface* frame = out.offscreenSurface();
+    const int bytes = frame->pitch * frame->h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite->setRotation(c.rotation);
+        sprite->setFlipX(c.flipX);
+        sprite->setPosition(c.at);
+        sprite->setBlendMode(c.blend);
+        sprite->setColor(c.tint);
+        sprite->setOpacity(c.opacity);
+        Director::instance().drawFrame();
+        const auto* drawn = static_cast<const uint8_t*>(frame->pixels);
+        const std::vector<uint8_t> engineFrame(drawn, drawn + bytes);
+
+        // The same through SDL alone: the background, then the picture turned about its centre.
+        out.beginFrame();
+        SDL_Renderer* sdl = out.sdlRenderer();
+        SDL_Texture* background = Director::instance().textureCache().addImage("grey.png")->handleFor(sdl);
+        SDL_SetTextureBlendMode(background, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(sdl, background, nullptr, nullptr);
+        SDL_Texture* picture = sprite->getTexture()->handleFor(sdl);
+        SDL_SetTextureBlendMode(picture,
+                                c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(picture, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(picture, c.opacity);
+        const SDL_FRect whole{c.at.x - 20, 768 - c.at.y - 13, 40, 26};
+        SDL_RenderCopyExF(sdl, picture, nullptr, &whole, c.rotation, nullptr,
+                          c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        SDL_SetTextureColorMod(picture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture, 255);
+        out.endFrame();
+        size_t differing = 0;
+        for (int i = 0; i < bytes; ++i) differing += engineFrame[static_cast<size_t>(i)] != drawn[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST_F(RenderTest, BlendModesAndTintCombineWithWhatIsBelow) {
     SdlRenderer& out = useOffscreen(1024, 768);
     writeSolid(dir / "grey100.png", 200, 200, {100, 100, 100});

@@ -402,6 +402,7 @@ void SdlRenderer::copyPictureQuad(Texture2D& texture, SDL_Texture* handle, softw
     const double angle = std::atan2(a.y, a.x) * 180.0 / M_PI;
     const bool upright = angle == 0 && flip == SDL_FLIP_NONE;
     if (upright && copyIntoSurface(texture, handle, blend, src, dst, v[0])) return;
+    if (!upright && copyTurnedIntoSurface(texture, handle, blend, src, dst, angle, flip, v[0])) return;
     // SDL's software renderer turns or flips an unblended copy through a mask, ten times slower
     // than a blended one, which gives an opaque picture the same pixels.
     if (blend == software_copy::Blend::None && (upright || !software_))
@@ -446,6 +447,50 @@ bool SdlRenderer::copyIntoSurface(Texture2D& texture, SDL_Texture* handle, softw
     } else {
         copy(*texels, src, surface, target, tint, blend, columns_);
     }
+    return true;
+}
+
+bool SdlRenderer::copyTurnedIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
+                                        const SDL_Rect& src, const SDL_FRect& dst, double degrees, int flip,
+                                        const Vertex& colour) {
+    using namespace software_copy;
+    // SDL turns the picture's own pixels only when it is drawn whole at its own size (a part or
+    // another size is first copied into a picture of another layout), with the nearest texel and
+    // no render scale; it then blends the turned pixels as an upright copy of them, blending even
+    // an opaque picture. The cheap tests first: particles of every size come this way.
+    const int w = texture.pixelWidth(), h = texture.pixelHeight();
+    SDL_Rect whole;
+    if (src.x != 0 || src.y != 0 || src.w != w || src.h != h || !truncatedToPixels(dst, whole) ||
+        whole.w != w || whole.h != h) {
+        return false;
+    }
+    SDL_Surface* surface = softwareTarget();
+    if (!drawsInto(surface)) return false;
+    Uint32 format = 0;
+    SDL_QueryTexture(handle, &format, nullptr, nullptr, nullptr);
+    SDL_ScaleMode scaling = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(handle, &scaling);
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const Tint tint = inOrderOf(surface, {colour.r, colour.g, colour.b, colour.a});
+    const Blend blending = blend == Blend::None ? Blend::Normal : blend;
+    const SDL_Rect picture{0, 0, w, h};
+    if (format != SDL_PIXELFORMAT_RGBA32 || scaling != SDL_ScaleModeNearest || scaleX != 1 || scaleY != 1 ||
+        !sameAsSdl(picture, picture, surface, tint, blending, true)) {
+        return false;
+    }
+    const KeptTexels* kept = texelsOf(texture, handle, blueFirst(surface));
+    SDL_Rect placed;
+    if (!kept || !turn(kept->texels, degrees, dst.w / 2.0f, dst.h / 2.0f, flip & SDL_FLIP_HORIZONTAL,
+                       flip & SDL_FLIP_VERTICAL, turned_, placed)) {
+        return false;
+    }
+    SDL_RenderFlush(renderer_);  // what SDL still holds goes below
+    copy(turned_, {0, 0, placed.w, placed.h}, surface,
+         {whole.x + placed.x, whole.y + placed.y, placed.w, placed.h}, tint, blending, columns_);
+    // Room for a sprite or two is kept between copies; a large turned picture's is given back.
+    constexpr size_t kKeptTexels = 1 << 18;
+    if (turned_.pixels.capacity() > kKeptTexels) turned_ = {};
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -380,6 +381,56 @@ Texels resample(const Texels& texels, const SDL_Rect& src, int w, int h) {
         for (int x = 0; x < w; ++x) to[x] = row[columns[static_cast<size_t>(x)]];
     }
     return out;
+}
+
+bool turn(const Texels& texels, double degrees, float centreX, float centreY, bool flipX, bool flipY,
+          Texels& turned, SDL_Rect& placed) {
+    // SDL's own steps and types: its bounding box of the turned texel centres, then 16.16 fixed-point
+    // steps from each row's first pixel centre, truncated to a texel.
+    if (std::trunc(degrees / 90) == degrees / 90 || texels.w <= 0 || texels.h <= 0) return false;
+    const double radians = degrees * (M_PI / 180.0);
+    const double sine = std::sin(radians), cosine = std::cos(radians);
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    for (const double cornerX : {0.5, texels.w - 0.5}) {
+        for (const double cornerY : {0.5, texels.h - 0.5}) {
+            const double sx = cornerX - centreX, sy = cornerY - centreY;
+            const double x = cosine * sx - sine * sy + centreX, y = sine * sx + cosine * sy + centreY;
+            minX = first ? x : std::min(minX, x), maxX = first ? x : std::max(maxX, x);
+            minY = first ? y : std::min(minY, y), maxY = first ? y : std::max(maxY, y);
+            first = false;
+        }
+    }
+    placed.x = static_cast<int>(std::floor(minX));
+    placed.y = static_cast<int>(std::floor(minY));
+    placed.w = static_cast<int>(std::ceil(maxX)) - placed.x;
+    placed.h = static_cast<int>(std::ceil(maxY)) - placed.y;
+    if (int64_t{placed.w} * placed.h > kMostResampledTexels) return false;
+    const int stepSine = static_cast<int>(-sine * 65536.0), stepCosine = static_cast<int>(cosine * 65536.0);
+    const int fixedCentreX = static_cast<int>(centreX * 65536.0),
+              fixedCentreY = static_cast<int>(centreY * 65536.0);
+    constexpr int kHalf = 1 << 15;
+    turned.w = placed.w;
+    turned.h = placed.h;
+    turned.pixels.assign(static_cast<size_t>(placed.w) * static_cast<size_t>(placed.h), 0);
+    uint32_t* out = turned.pixels.data();
+    for (int y = 0; y < placed.h; ++y) {
+        const double fromX = placed.x + 0.5 - centreX, fromY = placed.y + y + 0.5 - centreY;
+        int u = static_cast<int>((stepCosine * fromX - stepSine * fromY) + fixedCentreX - kHalf);
+        int v = static_cast<int>((stepSine * fromX + stepCosine * fromY) + fixedCentreY - kHalf);
+        for (int x = 0; x < placed.w; ++x, ++out, u += stepCosine, v += stepSine) {
+            int tx = u >> 16, ty = v >> 16;
+            if (static_cast<unsigned>(tx) >= static_cast<unsigned>(texels.w) ||
+                static_cast<unsigned>(ty) >= static_cast<unsigned>(texels.h)) {
+                continue;
+            }
+            if (flipX) tx = texels.w - 1 - tx;
+            if (flipY) ty = texels.h - 1 - ty;
+            *out = texels.pixels[static_cast<size_t>(ty) * static_cast<size_t>(texels.w) +
+                                 static_cast<size_t>(tx)];
+        }
+    }
+    return true;
 }
 
 void copyResampled(const Texels& resampled, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst,

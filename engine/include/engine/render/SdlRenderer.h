@@ -88,6 +88,11 @@ private:
     /// false when SDL is to draw it.
     bool copyIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
                          const SDL_Rect& src, const SDL_FRect& dst, const Vertex& colour);
+    /// Draws a turned or flipped copy of a whole picture at its own size straight into the software
+    /// target, as SDL's software renderer turns and blends it; false when SDL is to draw it.
+    bool copyTurnedIntoSurface(Texture2D& texture, SDL_Texture* handle, software_copy::Blend blend,
+                               const SDL_Rect& src, const SDL_FRect& dst, double degrees, int flip,
+                               const Vertex& colour);
     struct KeptTexels;
     /// The picture's texels as the device holds them (read once, then kept while it is drawn and
     /// alive);
@@ -136,7 +141,8 @@ private:
     };
     std::unordered_map<uint64_t, KeptTexels> texels_;
     long frames_ = 0;
-    std::vector<int> columns_;  // the texel column of each target column of a copy
+    std::vector<int> columns_;      // the texel column of each target column of a copy
+    software_copy::Texels turned_;  // the last turned picture, before it is blended
 };
 
 }  // namespace engine

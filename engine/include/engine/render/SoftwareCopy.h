@@ -57,6 +57,13 @@ Texels resample(const Texels& texels, const SDL_Rect& src, int w, int h);
 void copyResampled(const Texels& resampled, const SDL_Rect& src, SDL_Surface* target, const SDL_Rect& dst,
                    Tint tint, Blend blend, std::vector<int>& scratch);
 
+/// What SDL's software renderer makes of the whole of `texels` turned `degrees` clockwise about
+/// `centre` (from the top left of where it would be drawn unturned) and flipped as asked, before it
+/// blends it like an upright picture: the turned texels (the nearest, transparent around them) into
+/// `turned`, and where they go from that top left into `placed`. False for a multiple of a quarter
+/// turn, which SDL turns another way, and for more turned texels than kMostResampledTexels.
+bool turn(const Texels& texels, double degrees, float centreX, float centreY, bool flipX, bool flipY,
+          Texels& turned, SDL_Rect& placed);
 /// Blends `colour` over `rect` of `target` (see drawsInto) as SDL's blended rectangle fill does.
 void fill(SDL_Surface* target, const SDL_Rect& rect, Tint colour);
 
