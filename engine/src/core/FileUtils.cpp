@@ -27,6 +27,7 @@ FileUtils& FileUtils::instance() {
 void FileUtils::setContentRoot(const std::string& root) {
     root_ = root.empty() ? "." : root;
     cache_.clear();
+    gapsLogged_.clear();  // another pack has gaps of its own
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
