@@ -588,10 +588,9 @@ int main() {
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(page->app.renderer()->sdlRenderer(), &width, &height);
         const FrameArea area = frameAreaFor({static_cast<float>(width), static_cast<float>(height)}, stretch);
-        // Fetched in the page's language until the stored settings say which the app launches in.
-        const std::string guess = !page->language.empty() ? page->language : languageOfThePage();
-        fetchContent(PlayroomApp::pictureSetForHeight(static_cast<float>(area.height)).directory,
-                     guess.empty() ? std::string(language::kEnglish).c_str() : guess.c_str());
+        // The languages' parts wait for the language the app launches in, once the stored
+        // settings are read (interactiveFrame).
+        fetchContent(PlayroomApp::pictureSetForHeight(static_cast<float>(area.height)).directory, "");
         mountSettings(kSettingsDir);
         catchHistoryBack();
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

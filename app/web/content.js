@@ -1,13 +1,16 @@
 // The content pack in parts (pack-site): content.json names them per picture set, one part per
 // group of screens, and beside each part one per language with the files that language has its
 // own of. start(set, language) fetches them in order, the title's first, and writes each one's
-// files under /content as it arrives. A screen whose parts have not arrived yet waits (WebMain),
-// and its parts are then fetched at once, beside the others; a screen asked for in another
-// language makes that language the one fetched from then on. Each part is also kept in the
+// files under /content as it arrives; the languages' parts wait until the app has said which
+// language it speaks (start's, or the first asked for). A screen whose parts have not arrived yet
+// waits (WebMain), and its parts are then fetched at once, beside the others; a screen asked for
+// in another language makes that language the one fetched from then on. Each part is also kept in the
 // build's cache, which the service worker (sw.js) plays from offline.
 Module.content = (function () {
   let parts = [];
-  let language = 'en';
+  let language = '';  // until the app says
+  let spoken;
+  const languageKnown = new Promise((resolve) => { spoken = resolve; });
   const arrived = new Set();
   const started = new Map();  // url -> its promise
   let failure = '';
@@ -72,11 +75,17 @@ Module.content = (function () {
 
   function ready(list) { return list.every((p) => arrived.has(p.url)); }
 
+  function speak(code) {
+    if (!code) return;
+    language = code;
+    spoken();
+  }
+
   return {
     /// Fetches content.json, then every part of `set` in order, each with its part in the
     /// language asked for last (`code` to begin with).
     start: async function (set, code) {
-      language = code;
+      speak(code);
       try {
         const response = await fetch('content.json');
         if (!response.ok) throw new Error('content.json: ' + response.status);
@@ -96,25 +105,27 @@ Module.content = (function () {
         return;
       }
       for (const part of parts) {
+        await load(part);
+        await languageKnown;
         for (const p of needed(part, language)) await load(p);
       }
       failure = parts.every((p) => ready(needed(p, language))) ? '' : failure;
     },
     /// Whether the files of `screen` in `code` are here (screens of no part always are).
     readyFor: function (screen, code) {
-      language = code;
+      speak(code);
       const part = partOf(screen);
       if (parts.length && !part) return true;
       return !!part && ready(needed(part, code));
     },
-    /// Whether every part is here in `code` (by default the language fetched now).
+    /// Whether every part is here in `code` (by default the language fetched now, if any).
     allReady: function (code) {
-      language = code || language;
-      return parts.length > 0 && parts.every((p) => ready(needed(p, code)));
+      speak(code);
+      return !!language && parts.length > 0 && parts.every((p) => ready(needed(p, language)));
     },
     /// Fetches the parts of `screen` in `code` now; returns their share arrived (0 to 1).
     hurry: function (screen, code) {
-      language = code;
+      speak(code);
       const part = partOf(screen);
       if (!part) return parts.length ? 1 : 0;
       const list = needed(part, code);

@@ -270,13 +270,14 @@ function nextBuild(dir) {
 
 const cachesOf = (page) => page.evaluate(() => caches.keys());
 
-// The page speaks the browser's first language there is content for, or the one its address
-// asks for, and fetches that language's parts only.
+// The page speaks the browser's first language there is content for, the parents' stored choice
+// before it, or the one its address asks for before both, and fetches that language's parts only.
 const kLanguages = [
   { locale: 'de-DE', query: '', want: 'de' },
   { locale: 'pt-BR', query: '', want: 'pt' },
   { locale: 'ja-JP', query: '', want: 'en' },
-  { locale: 'de-DE', query: '?language=fr', want: 'fr' },
+  { locale: 'de-DE', query: '', stored: 'it', want: 'it' },
+  { locale: 'de-DE', query: '?language=fr', stored: 'it', want: 'fr' },
 ];
 
 /// A room as the first screen (the room waits for its part and the homes', which hold the
@@ -296,9 +297,15 @@ async function roomFirstCase(browser, base) {
 }
 
 async function languageCase(browser, base, c) {
-  const name = `locale ${c.locale}${c.query}`;
+  const name = `locale ${c.locale}${c.stored ? `, language=${c.stored} stored` : ''}${c.query}`;
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, locale: c.locale });
   try {
+    // The page keeps its settings file in local storage too, and reads that copy first.
+    if (c.stored) {
+      await context.addInitScript((code) => {
+        localStorage.setItem('playroom:/settings/settings.txt', `language=${code}\n`);
+      }, c.stored);
+    }
     const page = await openPage(context, name);
     const fetched = new Set();
     page.on('request', (request) => {
