@@ -4,8 +4,8 @@
 // files under /content as it arrives; the languages' parts wait until the app has said which
 // language it speaks (start's, or the first asked for). A screen whose parts have not arrived yet
 // waits (WebMain), and its parts are then fetched at once, beside the others; a screen asked for
-// in another language makes that language the one fetched from then on. Each part is also kept in the
-// build's cache, which the service worker (sw.js) plays from offline.
+// in another language makes that language the one fetched from then on. Each part is also kept
+// in the build's cache, which the service worker (sw.js) plays from offline.
 Module.content = (function () {
   let parts = [];
   let language = '';  // until the app says
@@ -83,7 +83,7 @@ Module.content = (function () {
 
   return {
     /// Fetches content.json, then every part of `set` in order, each with its part in the
-    /// language asked for last (`code` to begin with).
+    /// language asked for last (`code`, or the first one asked for when that is '').
     start: async function (set, code) {
       speak(code);
       try {
