@@ -310,8 +310,8 @@ inline void printPixmanRatio(const std::vector<double>& roomMs, const std::vecto
                 pixman.mean, percentile(pixmanMs, 0.1), percentile(pixmanMs, 0.9));
     std::printf(
         "  room / pixman: %.3fx (median), %.3fx (mean); blocks of %zu: %.3fx to %.3fx; %.3f %% of pixels "
-        "differ by more than %d\n",
+        "differ by more than %d, mean channel difference %.3f\n",
         room.median / pixman.median, room.mean / pixman.mean, block, spread.low, spread.high, 100 * match.share,
-        tolerance);
+        tolerance, match.mean);
     if (note && *note) std::printf("  (pixman: %s)\n", note);
 }
