@@ -291,8 +291,9 @@ inline void timeInTurn(size_t turn, std::initializer_list<std::pair<std::functio
 /// Prints the room's ratio to the pixman baseline with its spread, or why there is none.
 /// `roomMs` and `pixmanMs` are frame times timed in turn, in blocks of `block` frames; `match`
 /// says how the two frames compared.
-/// `match` is the worst comparison of the two frames, `allowed` the share of pixels (0..1)
-/// that may differ by more than `tolerance`; past it no ratio is given.
+/// `match` is the worst comparison of the two frames (comparePixelsNear: pixman's transform and
+/// SDL's rotation put a turned picture's edge a pixel apart in places), `allowed` the share of
+/// pixels (0..1) that may differ by more than `tolerance`; past it no ratio is given.
 inline void printPixmanRatio(const std::vector<double>& roomMs, const std::vector<double>& pixmanMs, size_t block,
                              const PixelDifference& match, int tolerance, double allowed, const char* note) {
     if (!kPixmanBaseline) {
@@ -300,7 +301,8 @@ inline void printPixmanRatio(const std::vector<double>& roomMs, const std::vecto
         return;
     }
     if (match.share > allowed) {
-        std::printf("  room / pixman: no ratio, the pixman frame differs: %.3f %% of pixels by more than %d "
+        std::printf("  room / pixman: no ratio, the pixman frame differs: %.3f %% of pixels by more than %d, "
+                    "none alike within a pixel "
                     "(allowed %.3f %%)\n", 100 * match.share, tolerance, 100 * allowed);
         return;
     }
@@ -310,7 +312,7 @@ inline void printPixmanRatio(const std::vector<double>& roomMs, const std::vecto
                 pixman.mean, percentile(pixmanMs, 0.1), percentile(pixmanMs, 0.9));
     std::printf(
         "  room / pixman: %.3fx (median), %.3fx (mean); blocks of %zu: %.3fx to %.3fx; %.3f %% of pixels "
-        "differ by more than %d, mean channel difference %.3f\n",
+        "differ by more than %d with none alike within a pixel, mean channel difference %.3f\n",
         room.median / pixman.median, room.mean / pixman.mean, block, spread.low, spread.high, 100 * match.share,
         tolerance, match.mean);
     if (note && *note) std::printf("  (pixman: %s)\n", note);

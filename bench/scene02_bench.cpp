@@ -268,7 +268,7 @@ int main() {
                     d.mean, 100 * d.share);
                 return 1;
             }
-            const PixelDifference p = comparePixels(renderer->offscreenSurface(), pix.surface(), kBadPixelDiff);
+            const PixelDifference p = comparePixelsNear(renderer->offscreenSurface(), pix.surface(), kBadPixelDiff);
             if (kPixmanBaseline && p.share > worstPix.share) worstPix = p;
             roomMs.insert(roomMs.end(), roomWindow.begin(), roomWindow.end());
             handMs.insert(handMs.end(), handWindow.begin(), handWindow.end());

@@ -370,7 +370,7 @@ int main() {
         }
         const PixelDifference difference = comparePixels(renderer->offscreenSurface(), baseline.pixels(), 24);
         const double meanDiff = difference.mean, farShare = difference.share;
-        const PixelDifference p = comparePixels(renderer->offscreenSurface(), pix.pixels(), 24);
+        const PixelDifference p = comparePixelsNear(renderer->offscreenSurface(), pix.pixels(), 24);
         if (kPixmanBaseline && p.share > worstPix.share) worstPix = p;
         roomBesidePix.insert(roomBesidePix.end(), engineFrames.begin(), engineFrames.end());
         worstMean = std::max(worstMean, meanDiff);
@@ -426,13 +426,9 @@ int main() {
     std::printf(
         "  same pixels: mean channel difference at most %.3f, at most %.4f %% of pixels off by > 24\n",
         worstMean, 100 * worstFar);
-    // pixman's transform and SDL's rotation (which the room's frame matches) put a turned flower's
-    // edge a pixel apart in places: about 0.75 % of the frame. A flower missing or one degree off is
-    // well past 1 %.
-    printPixmanRatio(roomBesidePix, pixFrames, kFramesPerRun, worstPix, 24, 0.01,
+    printPixmanRatio(roomBesidePix, pixFrames, kFramesPerRun, worstPix, 24, kMaxShareOff,
                      "the same pictures, each one pixman_image_composite32 (SRC for the background, else OVER), "
-                     "the flowers' turns as a transform with the nearest filter; turned edges land a pixel "
-                     "apart from SDL's rotation, hence 1 % allowed");
+                     "the flowers' turns as a transform with the nearest filter");
 
     director.setRenderer(nullptr);
     director.reset();

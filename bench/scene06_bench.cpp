@@ -302,7 +302,7 @@ int main() {
             worstDiffering = std::max(worstDiffering, differing);
             worstLargest = std::max(worstLargest, largest);
             ++checks;
-            const PixelDifference d = comparePixels(renderer->offscreenSurface(), pix.pixels(), 24);
+            const PixelDifference d = comparePixelsNear(renderer->offscreenSurface(), pix.pixels(), 24);
             if (kPixmanBaseline && d.share > worstPix.share) worstPix = d;
         }
     }

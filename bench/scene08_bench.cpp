@@ -323,7 +323,7 @@ int main() {
             if (kPixmanBaseline) {
                 pix.frame(songSeconds(), readAmbient(room));
                 const PixelDifference d =
-                    comparePixels(renderer->offscreenSurface(), pix.surface(), kChannelTolerance);
+                    comparePixelsNear(renderer->offscreenSurface(), pix.surface(), kChannelTolerance);
                 worstPix = {std::max(worstPix.share, d.share), std::max(worstPix.largest, d.largest),
                             std::max(worstPix.mean, d.mean)};
             }
