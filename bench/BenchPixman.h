@@ -71,7 +71,11 @@ public:
     SDL_Texture* texture(SDL_Surface* pixels) {
         SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(sdl_, pixels) : nullptr;
 #ifdef PLAYROOM_BENCH_PIXMAN
-        if (t && pixman()) pictures_[t] = premultiplied(pixels);
+        if (t && pixman()) {
+            // A texture destroyed before may have left its address to this one.
+            if (auto old = pictures_.find(t); old != pictures_.end()) pixman_image_unref(old->second.image);
+            pictures_[t] = premultiplied(pixels);
+        }
 #endif
         return t;
     }
