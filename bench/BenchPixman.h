@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,8 @@ public:
 #ifdef PLAYROOM_BENCH_PIXMAN
         if (pixman) {
             frame_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-            dst_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height, static_cast<uint32_t*>(frame_->pixels),
-                                            frame_->pitch);
+            dst_ = pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height,
+                                            static_cast<uint32_t*>(frame_->pixels), frame_->pitch);
         }
 #else
         (void)pixman, (void)width, (void)height;
@@ -184,7 +185,7 @@ private:
         SDL_GetTextureBlendMode(t, &blend);
         SDL_GetTextureColorMod(t, &r, &g, &b);
         SDL_GetTextureAlphaMod(t, &a);
-        const pixman_op_t op = blend == SDL_BLENDMODE_NONE ? PIXMAN_OP_SRC
+        const pixman_op_t op = blend == SDL_BLENDMODE_NONE  ? PIXMAN_OP_SRC
                                : blend == SDL_BLENDMODE_ADD ? PIXMAN_OP_ADD
                                                             : PIXMAN_OP_OVER;
 
@@ -197,8 +198,8 @@ private:
                                       static_cast<uint16_t>(b * 257), 0xffff};
             pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
             pixman_image_set_component_alpha(mask, 1);
-            pixman_image_composite32(PIXMAN_OP_SRC, picture.image, mask, source, src.x, src.y, 0, 0, 0, 0, src.w,
-                                     src.h);
+            pixman_image_composite32(PIXMAN_OP_SRC, picture.image, mask, source, src.x, src.y, 0, 0, 0, 0,
+                                     src.w, src.h);
             pixman_image_unref(mask);
             sx = sy = 0;
         }
@@ -211,7 +212,7 @@ private:
         // From the frame's pixels back to the picture's: undo the turn about the centre, the
         // flip and the scale.
         const double cx = centre ? centre->x : dst.w / 2.0, cy = centre ? centre->y : dst.h / 2.0;
-        const double turn = -degrees * M_PI / 180, cosT = std::cos(turn), sinT = std::sin(turn);
+        const double turn = -degrees * std::numbers::pi / 180, cosT = std::cos(turn), sinT = std::sin(turn);
         const double scaleX = src.w / static_cast<double>(dst.w), scaleY = src.h / static_cast<double>(dst.h);
         const double fx = flip & SDL_FLIP_HORIZONTAL ? -1 : 1, fy = flip & SDL_FLIP_VERTICAL ? -1 : 1;
         // u = c + R(-θ)(p - origin - c); u flipped within the rectangle; source = u × scale + (sx, sy).
@@ -283,12 +284,15 @@ private:
 
 /// Times each side once, the first to go moving on by one with each `turn`, appending each
 /// time (ms) to that side's list.
-inline void timeInTurn(size_t turn, std::initializer_list<std::pair<std::function<void()>, std::vector<double>*>> sides) {
+inline void timeInTurn(size_t turn,
+                       std::initializer_list<std::pair<std::function<void()>, std::vector<double>*>> sides) {
     const std::vector<std::pair<std::function<void()>, std::vector<double>*>> all(sides);
     for (size_t k = 0; k < all.size(); ++k) {
         const auto& [fn, out] = all[(turn + k) % all.size()];
-        if (out) out->push_back(timeMs(fn));
-        else fn();
+        if (out)
+            out->push_back(timeMs(fn));
+        else
+            fn();
     }
 }
 
@@ -298,16 +302,19 @@ inline void timeInTurn(size_t turn, std::initializer_list<std::pair<std::functio
 /// `match` is the worst comparison of the two frames (comparePixelsNear: pixman's transform and
 /// SDL's rotation put a turned picture's edge a pixel apart in places), `allowed` the share of
 /// pixels (0..1) that may differ by more than `tolerance`; past it no ratio is given.
-inline void printPixmanRatio(const std::vector<double>& roomMs, const std::vector<double>& pixmanMs, size_t block,
-                             const PixelDifference& match, int tolerance, double allowed, const char* note) {
+inline void printPixmanRatio(const std::vector<double>& roomMs, const std::vector<double>& pixmanMs,
+                             size_t block, const PixelDifference& match, int tolerance, double allowed,
+                             const char* note) {
     if (!kPixmanBaseline) {
         std::printf("  room / pixman: skipped (built without pixman)\n");
         return;
     }
     if (match.share > allowed) {
-        std::printf("  room / pixman: no ratio, the pixman frame differs: %.3f %% of pixels by more than %d, "
-                    "none alike within a pixel "
-                    "(allowed %.3f %%)\n", 100 * match.share, tolerance, 100 * allowed);
+        std::printf(
+            "  room / pixman: no ratio, the pixman frame differs: %.3f %% of pixels by more than %d, "
+            "none alike within a pixel "
+            "(allowed %.3f %%)\n",
+            100 * match.share, tolerance, 100 * allowed);
         return;
     }
     const Stats room = summarise(roomMs), pixman = summarise(pixmanMs);
@@ -317,7 +324,7 @@ inline void printPixmanRatio(const std::vector<double>& roomMs, const std::vecto
     std::printf(
         "  room / pixman: %.3fx (median), %.3fx (mean); blocks of %zu: %.3fx to %.3fx; %.3f %% of pixels "
         "differ by more than %d with none alike within a pixel, mean channel difference %.3f\n",
-        room.median / pixman.median, room.mean / pixman.mean, block, spread.low, spread.high, 100 * match.share,
-        tolerance, match.mean);
+        room.median / pixman.median, room.mean / pixman.mean, block, spread.low, spread.high,
+        100 * match.share, tolerance, match.mean);
     if (note && *note) std::printf("  (pixman: %s)\n", note);
 }
