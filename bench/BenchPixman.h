@@ -283,10 +283,13 @@ private:
 };
 
 /// Times each side once, the first to go moving on by one with each `turn`, appending each
-/// time (ms) to that side's list.
+/// time (ms) to that side's list; a side without a list runs untimed, one without a function
+/// (see ifPixman) not at all.
 inline void timeInTurn(size_t turn,
                        std::initializer_list<std::pair<std::function<void()>, std::vector<double>*>> sides) {
-    const std::vector<std::pair<std::function<void()>, std::vector<double>*>> all(sides);
+    std::vector<std::pair<std::function<void()>, std::vector<double>*>> all;
+    for (const auto& side : sides)
+        if (side.first) all.push_back(side);
     for (size_t k = 0; k < all.size(); ++k) {
         const auto& [fn, out] = all[(turn + k) % all.size()];
         if (out)
@@ -294,6 +297,12 @@ inline void timeInTurn(size_t turn,
         else
             fn();
     }
+}
+
+/// `fn` in a build with pixman, else nothing to run.
+template <class Fn>
+std::function<void()> ifPixman(Fn fn) {
+    return kPixmanBaseline ? std::function<void()>(fn) : std::function<void()>();
 }
 
 /// Prints the room's ratio to the pixman baseline with its spread, or why there is none.

@@ -251,7 +251,7 @@ int main() {
                 timeInTurn(static_cast<size_t>(window + frame),
                            {{[&] { tick(true); }, &roomWindow},
                             {[&] { handWritten.frame(); }, &handWindow},
-                            {[&] { pix.frame(); }, kPixmanBaseline ? &pixWindow : nullptr}});
+                            {ifPixman([&] { pix.frame(); }), &pixWindow}});
             }
         }
         // A small cloud that set off or went during the window moved differently in the two.
@@ -268,7 +268,8 @@ int main() {
                     d.mean, 100 * d.share);
                 return 1;
             }
-            const PixelDifference p = comparePixelsNear(renderer->offscreenSurface(), pix.surface(), kBadPixelDiff);
+            const PixelDifference p =
+                comparePixelsNear(renderer->offscreenSurface(), pix.surface(), kBadPixelDiff);
             if (kPixmanBaseline && p.share > worstPix.share) worstPix = p;
             roomMs.insert(roomMs.end(), roomWindow.begin(), roomWindow.end());
             handMs.insert(handMs.end(), handWindow.begin(), handWindow.end());

@@ -473,8 +473,8 @@ int main() {
     // The pixman twin starts from the room's world as it is now.
     std::unique_ptr<BareBath> pix;
     if (kPixmanBaseline)
-        pix = std::make_unique<BareBath>(root + "/images-ipad", room, *GlobalManager::sharedInstance()->getWorld(),
-                                         true);
+        pix = std::make_unique<BareBath>(root + "/images-ipad", room,
+                                         *GlobalManager::sharedInstance()->getWorld(), true);
     const Timing drawn = timeFrames(room, bare, pix.get(), *renderer, true, kFrames, kBlock, random);
     if (letterBubblesAtTheTop(room) != 4 || backgroundBubbleCount(room) < kBackgroundBubbles - 2 ||
         bare.risingCount() < kBackgroundBubbles - 2) {
@@ -498,10 +498,11 @@ int main() {
     report("step + drawing (software, 1024x768)", drawn);
     std::printf("  pixels differing by more than %d: at most %.3f %% of the frame (allowed %.3f %%)\n",
                 kChannelTolerance, 100 * drawn.worstShare, 100 * kMaxDifferingShare);
-    printPixmanRatio(drawn.roomMs, drawn.pixmanMs, static_cast<size_t>(kBlock), drawn.worstPixman, kChannelTolerance,
-                     kMaxDifferingShare,
-                     "the same quads, each one pixman_image_composite32 OVER, the bubbles' scale and turn as a "
-                     "transform with the nearest filter; its Box2D copy stepped as the SDL baseline's");
+    printPixmanRatio(
+        drawn.roomMs, drawn.pixmanMs, static_cast<size_t>(kBlock), drawn.worstPixman, kChannelTolerance,
+        kMaxDifferingShare,
+        "the same quads, each one pixman_image_composite32 OVER, the bubbles' scale and turn as a "
+        "transform with the nearest filter; its Box2D copy stepped as the SDL baseline's");
     const bool samePixels = drawn.worstShare <= kMaxDifferingShare;
     if (!samePixels) std::printf("scene03_bench: the room and the baseline drew different pictures\n");
 

@@ -407,7 +407,7 @@ int main() {
             std::vector<double> rs, hs;
             timeInTurn(static_cast<size_t>(frame), {{[&] { tick(true); }, &rs},
                                                     {[&] { hand.frame(kDt); }, &hs},
-                                                    {[&] { pix.frame(kDt); }, kPixmanBaseline ? &pixMs : nullptr}});
+                                                    {ifPixman([&] { pix.frame(kDt); }), &pixMs}});
             const double r = rs[0], h = hs[0];
             roomMs.push_back(r);
             handMs.push_back(h);
@@ -475,11 +475,12 @@ int main() {
         "  room step alone (no drawing) median %.3f ms  mean %.3f ms = %.2f %% of the 16.7 ms budget "
         "(goal < 2 %%: %s)\n",
         step.median, step.mean, share, share < 2 ? "met" : "missed");
-    printPixmanRatio(roomMs, pixMs, kFramesPerReveal, worstPix, kPixelTolerance, kDifferingShareLimit,
-                     "the same pictures, text and particles, each one pixman_image_composite32 (SRC for opaque "
-                     "pictures, else OVER), opacity as a solid mask, the flash a blended box fill, the flipped "
-                     "curtain a transform, each particle's tint one component-alpha SRC pass into a scratch "
-                     "picture, then OVER scaled to its size");
+    printPixmanRatio(
+        roomMs, pixMs, kFramesPerReveal, worstPix, kPixelTolerance, kDifferingShareLimit,
+        "the same pictures, text and particles, each one pixman_image_composite32 (SRC for opaque "
+        "pictures, else OVER), opacity as a solid mask, the flash a blended box fill, the flipped "
+        "curtain a transform, each particle's tint one component-alpha SRC pass into a scratch "
+        "picture, then OVER scaled to its size");
 
     director.setRenderer(nullptr);
     director.reset();

@@ -353,10 +353,9 @@ int main() {
                 hs = timeMs([&] { baseline.step(kDt); });
                 hd = timeMs([&] { baseline.draw(); });
             };
-            timeInTurn(static_cast<size_t>(i),
-                       {{engineFrame, nullptr},
-                        {handFrame, nullptr},
-                        {[&] { pix.step(kDt), pix.draw(); }, kPixmanBaseline ? &pixFrames : nullptr}});
+            timeInTurn(static_cast<size_t>(i), {{engineFrame, nullptr},
+                                                {handFrame, nullptr},
+                                                {ifPixman([&] { pix.step(kDt), pix.draw(); }), &pixFrames}});
             roomStep.push_back(es);
             roomDraw.push_back(ed);
             handStep.push_back(hs);
@@ -426,9 +425,10 @@ int main() {
     std::printf(
         "  same pixels: mean channel difference at most %.3f, at most %.4f %% of pixels off by > 24\n",
         worstMean, 100 * worstFar);
-    printPixmanRatio(roomBesidePix, pixFrames, kFramesPerRun, worstPix, 24, kMaxShareOff,
-                     "the same pictures, each one pixman_image_composite32 (SRC for the background, else OVER), "
-                     "the flowers' turns as a transform with the nearest filter");
+    printPixmanRatio(
+        roomBesidePix, pixFrames, kFramesPerRun, worstPix, 24, kMaxShareOff,
+        "the same pictures, each one pixman_image_composite32 (SRC for the background, else OVER), "
+        "the flowers' turns as a transform with the nearest filter");
 
     director.setRenderer(nullptr);
     director.reset();

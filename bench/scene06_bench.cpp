@@ -292,7 +292,7 @@ int main() {
         const int frame = showFrame;
         timeInTurn(static_cast<size_t>(i), {{[&] { director.tick(kDt, true); }, &roomMs},
                                             {[&] { baseline.frame(frame); }, &baselineMs},
-                                            {[&] { pix.frame(frame); }, kPixmanBaseline ? &pixMs : nullptr}});
+                                            {ifPixman([&] { pix.frame(frame); }), &pixMs}});
         // Now and then, both frames side by side.
         if (i % 97 == 0) {
             const PixelDifference difference =

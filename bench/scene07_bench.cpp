@@ -408,17 +408,21 @@ Timing timeAlternating(const std::function<void()>& roomFrame, const std::functi
     std::vector<double> roomMs, baseMs, pixMs;
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
         std::vector<double> r, b, p;
-        timeInTurn(static_cast<size_t>(i),
-                   {{roomFrame, &r}, {baselineFrame, &b}, {pixmanFrame ? pixmanFrame : [] {}, pixmanFrame ? &p : nullptr}});
+        timeInTurn(static_cast<size_t>(i), {{roomFrame, &r}, {baselineFrame, &b}, {pixmanFrame, &p}});
         if (i >= kWarmupFrames) {
             roomMs.push_back(r[0]);
             baseMs.push_back(b[0]);
             if (pixmanFrame) pixMs.push_back(p[0]);
         }
     }
-    return {summarise(roomMs),       summarise(baseMs),       percentile(roomMs, 0.1),
-            percentile(roomMs, 0.9), percentile(baseMs, 0.1), percentile(baseMs, 0.9),
-            roomMs,                  pixMs};
+    return {summarise(roomMs),
+            summarise(baseMs),
+            percentile(roomMs, 0.1),
+            percentile(roomMs, 0.9),
+            percentile(baseMs, 0.1),
+            percentile(baseMs, 0.9),
+            roomMs,
+            pixMs};
 }
 
 void reportLine(const char* what, const Timing& t) {
@@ -508,13 +512,14 @@ int main() {
         pixBaseline.gatherScenery(room());
         RawLeaves pixLeaves(roomLeaves(), pixBaseline);
         tick(true);
-        pixLeaves.step(kDt);
-        pixBaseline.drawScenery();
-        pixLeaves.draw(pixBaseline.target());
-        const PixelDifference pixMatch = kPixmanBaseline ? comparePixelsNear(renderer->offscreenSurface(),
-                                                                             pixBaseline.target().frame(),
-                                                                             kChannelTolerance)
-                                                         : PixelDifference{};
+        PixelDifference pixMatch;
+        if (kPixmanBaseline) {
+            pixLeaves.step(kDt);
+            pixBaseline.drawScenery();
+            pixLeaves.draw(pixBaseline.target());
+            pixMatch = comparePixelsNear(renderer->offscreenSurface(), pixBaseline.target().frame(),
+                                         kChannelTolerance);
+        }
         const Timing drawn = timeAlternating(
             [] {
                 liftLowLeaves();
@@ -525,12 +530,11 @@ int main() {
                 baseline.drawScenery();
                 raw.draw(baseline.target());
             },
-            kPixmanBaseline ? std::function<void()>([&] {
+            ifPixman([&] {
                 pixLeaves.step(kDt);
                 pixBaseline.drawScenery();
                 pixLeaves.draw(pixBaseline.target());
-            })
-                            : nullptr);
+            }));
         if (roomLeaves().size() != kLeaves) {
             std::printf("scene07_bench: the leaves fell apart while measuring\n");
             return 1;
@@ -539,10 +543,11 @@ int main() {
             "scene07_bench: fall, 15 leaves falling and pushed", step, drawn,
             "raw Box2D world of the same 15 sensor bodies stepped and pushed, scenery and leaves drawn with "
             "SDL_RenderCopyEx");
-        printPixmanRatio(drawn.roomMs, drawn.pixmanMs, 50, pixMatch, kChannelTolerance, kDifferingShareLimit,
-                         "the same Box2D copy, scenery and leaves each one pixman_image_composite32 (SRC for opaque "
-                         "pictures, else OVER), tints as a component-alpha pass, turns as a transform; drawn "
-                         "frame compared once, before timing");
+        printPixmanRatio(
+            drawn.roomMs, drawn.pixmanMs, 50, pixMatch, kChannelTolerance, kDifferingShareLimit,
+            "the same Box2D copy, scenery and leaves each one pixman_image_composite32 (SRC for opaque "
+            "pictures, else OVER), tints as a component-alpha pass, turns as a transform; drawn "
+            "frame compared once, before timing");
     }
 
     // Winter: straight on from fall, settled after Santa's arrival, both emitters full.
@@ -588,13 +593,14 @@ int main() {
         tick(true);
         RawSnow pixFirst(snow[0], pixBaseline.texture("scene07/4_snow1.png"));
         RawSnow pixSecond(snow[1], pixBaseline.texture("scene07/4_snow2.png"));
-        pixBaseline.drawScenery();
-        pixFirst.draw(pixBaseline.target());
-        pixSecond.draw(pixBaseline.target());
-        const PixelDifference pixMatch = kPixmanBaseline ? comparePixelsNear(renderer->offscreenSurface(),
-                                                                             pixBaseline.target().frame(),
-                                                                             kChannelTolerance)
-                                                         : PixelDifference{};
+        PixelDifference pixMatch;
+        if (kPixmanBaseline) {
+            pixBaseline.drawScenery();
+            pixFirst.draw(pixBaseline.target());
+            pixSecond.draw(pixBaseline.target());
+            pixMatch = comparePixelsNear(renderer->offscreenSurface(), pixBaseline.target().frame(),
+                                         kChannelTolerance);
+        }
         const Timing drawn = timeAlternating([] { tick(true); },
                                              [&] {
                                                  first.step(kDt);
@@ -603,14 +609,13 @@ int main() {
                                                  first.draw(baseline.target());
                                                  second.draw(baseline.target());
                                              },
-                                             kPixmanBaseline ? std::function<void()>([&] {
+                                             ifPixman([&] {
                                                  pixFirst.step(kDt);
                                                  pixSecond.step(kDt);
                                                  pixBaseline.drawScenery();
                                                  pixFirst.draw(pixBaseline.target());
                                                  pixSecond.draw(pixBaseline.target());
-                                             })
-                                                             : nullptr);
+                                             }));
         // Flakes die after the frame's emission, so a full emitter is a few short between frames.
         if (full() < 1380 || first.size() + second.size() < 1380) {
             std::printf("scene07_bench: the snow thinned out while measuring (%d, %zu)\n", full(),
@@ -622,10 +627,11 @@ int main() {
         report("scene07_bench: winter, both snow emitters full (1400 particles)", step, drawn,
                "plain particle arrays with the same rules, scenery drawn with SDL_RenderCopyEx and the snow "
                "with one modulated SDL_RenderCopyF per flake");
-        printPixmanRatio(drawn.roomMs, drawn.pixmanMs, 50, pixMatch, kChannelTolerance, kDifferingShareLimit,
-                         "the same particle arrays, scenery one pixman_image_composite32 a picture, each flake a "
-                         "component-alpha SRC pass for its tint into a scratch picture, then OVER scaled to its "
-                         "size with its alpha as a solid mask; drawn frame compared once, before timing");
+        printPixmanRatio(
+            drawn.roomMs, drawn.pixmanMs, 50, pixMatch, kChannelTolerance, kDifferingShareLimit,
+            "the same particle arrays, scenery one pixman_image_composite32 a picture, each flake a "
+            "component-alpha SRC pass for its tint into a scratch picture, then OVER scaled to its "
+            "size with its alpha as a solid mask; drawn frame compared once, before timing");
     }
 
     director().setRenderer(nullptr);

@@ -310,10 +310,10 @@ int main() {
         const Ambient ambient = readAmbient(room);
         ++songFrames;
         timesRoom.clear(), timesBare.clear(), timesPix.clear();
-        timeInTurn(static_cast<size_t>(i), {{[] { tick(true); }, &timesRoom},
-                                            {[&] { bare.frame(songSeconds(), ambient); }, &timesBare},
-                                            {[&] { pix.frame(songSeconds(), ambient); },
-                                             kPixmanBaseline ? &timesPix : nullptr}});
+        timeInTurn(static_cast<size_t>(i),
+                   {{[] { tick(true); }, &timesRoom},
+                    {[&] { bare.frame(songSeconds(), ambient); }, &timesBare},
+                    {ifPixman([&] { pix.frame(songSeconds(), ambient); }), &timesPix}});
         // The room's blinks and twinkle moved on in its frame; compare frames drawn alike.
         if (i % 50 == 0 || i == kWarmupFrames + kFrames - 1) {
             bare.frame(songSeconds(), readAmbient(room));
@@ -367,9 +367,10 @@ int main() {
     std::printf(
         "  baseline: the same frame as 40 SDL texture copies on a software renderer of its own, "
         "positions from closed-form dance, pulse and turn, the sky without blending\n");
-    printPixmanRatio(roomMs, pixMs, 50, worstPix, kChannelTolerance, kMaxDifferentShare,
-                     "the same 40 quads, each one pixman_image_composite32 (OVER, SRC for the sky), opacity as a "
-                     "solid mask, the glow's scale and the rays' turn as a transform");
+    printPixmanRatio(
+        roomMs, pixMs, 50, worstPix, kChannelTolerance, kMaxDifferentShare,
+        "the same 40 quads, each one pixman_image_composite32 (OVER, SRC for the sky), opacity as a "
+        "solid mask, the glow's scale and the rays' turn as a transform");
 
     director.setRenderer(nullptr);
     director.reset();
