@@ -38,6 +38,36 @@ inline PixelDifference comparePixels(const SDL_Surface* a, const SDL_Surface* b,
     return {static_cast<double>(differing) / pixels, largest, colourSum / (3 * pixels)};
 }
 
+/// As comparePixels, but a pixel of `a` counts as differing only when no pixel of `b` within one
+/// pixel of it (the 3 × 3 around) is within `threshold`: two rasterisers that put an edge a pixel
+/// apart match, while a picture missing, moved or turned further still shows.
+inline PixelDifference comparePixelsNear(const SDL_Surface* a, const SDL_Surface* b, int threshold) {
+    PixelDifference out = comparePixels(a, b, threshold);
+    if (!a || !b || a->w != b->w || a->h != b->h) return out;
+    auto at = [](const SDL_Surface* s, int x, int y) {
+        return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
+    };
+    long differing = 0;
+    for (int y = 0; y < a->h; ++y) {
+        for (int x = 0; x < a->w; ++x) {
+            const uint8_t* p = at(a, x, y);
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy) {
+                for (int dx = -1; dx <= 1 && !matched; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= a->w || ny >= a->h) continue;
+                    const uint8_t* q = at(b, nx, ny);
+                    matched = true;
+                    for (int c = 0; c < 4; ++c) matched = matched && std::abs(p[c] - q[c]) <= threshold;
+                }
+            }
+            if (!matched) ++differing;
+        }
+    }
+    out.share = static_cast<double>(differing) / (static_cast<double>(a->w) * a->h);
+    return out;
+}
+
 /// True when every pixel of `pixels` (any format) is fully opaque: a baseline copies such a
 /// picture unblended, the fastest plain SDL way.
 inline bool everyPixelOpaque(SDL_Surface* pixels) {

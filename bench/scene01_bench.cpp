@@ -203,6 +203,7 @@ int main() {
                 room.median / raw.median, room.mean / raw.mean, ratio.low, ratio.high);
     std::printf("  (the raw copy does not run the room's star bursts and actions; its world lies elsewhere in\n"
                 "  memory, which alone moves a step this short by a few per cent)\n");
+    std::printf("  room / pixman: not measured, this bench times the step alone and draws nothing\n");
     std::filesystem::remove_all(root);
     return 0;
 }

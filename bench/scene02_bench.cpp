@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchContent.h"
+#include "BenchPixman.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
@@ -120,10 +121,12 @@ void collect(const Node* node, std::vector<Drawn>* out) {
 /// own per-frame step, opaque pictures copied without blending.
 class HandWritten {
 public:
-    explicit HandWritten(const std::string& root) : root_(root) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    }
+    /// Draws with SDL's software renderer, or with `pixman` composited by pixman.
+    HandWritten(const std::string& root, bool pixman)
+        : root_(root),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          target_(renderer_, pixman, kWidth, kHeight) {}
     ~HandWritten() {
         for (auto& [file, texture] : textures_) SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(renderer_);
@@ -147,17 +150,16 @@ public:
         }
     }
     void frame() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        target_.clear(0, 0, 0, 255);
         for (Item& item : items_) {
             item.rect.x += item.dx;
             item.rect.y += item.dy;
             SDL_SetTextureAlphaMod(item.texture, item.opacity);
-            SDL_RenderCopyF(renderer_, item.texture, nullptr, &item.rect);
+            target_.copy(item.texture, nullptr, &item.rect);
         }
-        SDL_RenderFlush(renderer_);
+        target_.flush();
     }
-    SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* surface() const { return target_.pixman() ? target_.frame() : surface_; }
 
 private:
     struct Item {
@@ -175,7 +177,7 @@ private:
             const auto* row = static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch;
             for (int x = 0; x < pixels->w && opaque; ++x) opaque = row[4 * x + 3] == 255;
         }
-        texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+        texture = target_.texture(pixels);
         SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_FreeSurface(pixels);
         return texture;
@@ -184,6 +186,7 @@ private:
     std::string root_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    BaselineTarget target_;
     std::map<std::string, SDL_Texture*> textures_;
     std::vector<Item> items_;
 };
@@ -222,8 +225,9 @@ int main() {
         return 1;
     }
 
-    HandWritten handWritten(pictures);
-    std::vector<double> roomMs, handMs, stepMs;
+    HandWritten handWritten(pictures, false), pix(pictures, kPixmanBaseline);
+    std::vector<double> roomMs, handMs, stepMs, pixMs;
+    PixelDifference worstPix{0, 0, 0};
     size_t drops = 0, smallClouds = 0, windows = 0;
     PixelDifference worst{0, 0, 0};
     for (int window = 0; window < 2 * kWindows; ++window) {
@@ -237,17 +241,17 @@ int main() {
         tick(false);
         collect(director.getRunningScene(), &now);
         handWritten.start(before, now);
+        pix.start(before, now);
 
-        std::vector<double> roomWindow, handWindow;
+        std::vector<double> roomWindow, handWindow, pixWindow;
         for (int frame = 0; frame < kFramesPerWindow; ++frame) {
             if (!drawn) {
                 roomWindow.push_back(timeMs([&] { tick(false); }));
-            } else if ((window + frame) % 2 == 0) {
-                roomWindow.push_back(timeMs([&] { tick(true); }));
-                handWindow.push_back(timeMs([&] { handWritten.frame(); }));
             } else {
-                handWindow.push_back(timeMs([&] { handWritten.frame(); }));
-                roomWindow.push_back(timeMs([&] { tick(true); }));
+                timeInTurn(static_cast<size_t>(window + frame),
+                           {{[&] { tick(true); }, &roomWindow},
+                            {[&] { handWritten.frame(); }, &handWindow},
+                            {ifPixman([&] { pix.frame(); }), &pixWindow}});
             }
         }
         // A small cloud that set off or went during the window moved differently in the two.
@@ -264,8 +268,12 @@ int main() {
                     d.mean, 100 * d.share);
                 return 1;
             }
+            const PixelDifference p =
+                comparePixelsNear(renderer->offscreenSurface(), pix.surface(), kBadPixelDiff);
+            if (kPixmanBaseline && p.share > worstPix.share) worstPix = p;
             roomMs.insert(roomMs.end(), roomWindow.begin(), roomWindow.end());
             handMs.insert(handMs.end(), handWindow.begin(), handWindow.end());
+            pixMs.insert(pixMs.end(), pixWindow.begin(), pixWindow.end());
             drops += cloud->getChildrenCount();
             smallClouds += cloudsBefore;
             ++windows;
@@ -296,6 +304,9 @@ int main() {
                 hand.mean, percentile(handMs, 0.1), percentile(handMs, 0.9));
     std::printf("  ratio (median) %.3fx, (mean) %.3fx\n", roomStats.median / hand.median,
                 roomStats.mean / hand.mean);
+    printPixmanRatio(roomMs, pixMs, kFramesPerWindow, worstPix, kBadPixelDiff, kBadPixelTolerance,
+                     "the same pictures, each one pixman_image_composite32 (SRC for opaque ones, else OVER), "
+                     "opacity as a solid mask");
     const double share = 100 * step.median / kBudgetMs;
     std::printf(
         "  room step alone      median %.4f ms  mean %.4f ms  p10-p90 %.4f-%.4f ms = %.3f %% of the "

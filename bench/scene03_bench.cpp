@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchContent.h"
+#include "BenchPixman.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
@@ -145,11 +146,15 @@ struct Quad {
 /// drawing order, each a body's or fixed in place, drawn as one texture copy each.
 class BareBath {
 public:
-    BareBath(const std::string& pictures, const Node* room, const b2World& world) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    /// Draws with SDL's software renderer, or with `pixman` composited by pixman.
+    BareBath(const std::string& pictures, const Node* room, const b2World& world, bool pixman)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          target_(renderer_, pixman, kWidth, kHeight) {
         for (const Picture& p : bathPictures()) {
-            SDL_Texture* texture = IMG_LoadTexture(renderer_, (fs::path(pictures) / p.path).string().c_str());
+            SDL_Surface* pixels = IMG_Load((fs::path(pictures) / p.path).string().c_str());
+            SDL_Texture* texture = target_.texture(pixels);
+            SDL_FreeSurface(pixels);
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             textures_[p.path] = texture;
         }
@@ -189,7 +194,7 @@ public:
     BareBath(const BareBath&) = delete;
     BareBath& operator=(const BareBath&) = delete;
 
-    const SDL_Surface* pixels() const { return surface_; }
+    const SDL_Surface* pixels() const { return target_.pixman() ? target_.frame() : surface_; }
     size_t risingCount() const {
         return static_cast<size_t>(
             std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.rising; }));
@@ -345,17 +350,17 @@ private:
     }
 
     void draw(const std::vector<Quad>& quads) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        target_.clear(0, 0, 0, 255);
         for (const Quad& q : quads) {
             const SDL_FRect dst{q.x - q.width / 2, q.y - q.height / 2, q.width, q.height};
-            SDL_RenderCopyExF(renderer_, q.texture, nullptr, &dst, q.degrees, nullptr, SDL_FLIP_NONE);
+            target_.copy(q.texture, nullptr, &dst, q.degrees);
         }
-        SDL_RenderFlush(renderer_);
+        target_.flush();
     }
 
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    BaselineTarget target_;
     std::map<std::string, SDL_Texture*> textures_;
     std::unique_ptr<b2World> world_;
     std::vector<Piece> pieces_;
@@ -370,16 +375,18 @@ private:
 
 struct Timing {
     int block = 0;
-    std::vector<double> roomMs, baselineMs;
+    std::vector<double> roomMs, baselineMs, pixmanMs;
     double worstShare = 0;  // of differing pixels, over the blocks checked
+    PixelDifference worstPixman{0, 0, 0};
 };
 
 /// Times `frames` room ticks (drawn or not) beside as many baseline frames after a warm-up, the
 /// order alternating; before each, the room's rising bubbles are topped up to 40 and the
 /// baseline gets a copy of each new one (untimed).
 /// Drawn, after every block the baseline draws the room's state and the frames are compared.
-Timing timeFrames(Scene03* room, BareBath& bare, SdlRenderer& renderer, bool draw, int frames, int block,
-                  std::mt19937& random) {
+/// With `pix`, the same baseline drawn by pixman is timed and compared in turn too.
+Timing timeFrames(Scene03* room, BareBath& bare, BareBath* pix, SdlRenderer& renderer, bool draw, int frames,
+                  int block, std::mt19937& random) {
     std::uniform_real_distribution<float> x(100, 924), y(0, 300);
     auto roomFrame = [&] { Director::instance().tick(kDt, draw); };
     auto bareFrame = [&] {
@@ -392,23 +399,32 @@ Timing timeFrames(Scene03* room, BareBath& bare, SdlRenderer& renderer, bool dra
         while (backgroundBubbleCount(room) < kBackgroundBubbles) {
             room->createBGBubble({x(random), y(random)});
             bare.copyBubble(static_cast<const PhysicsSprite&>(*room->getChildren().back()));
+            if (pix) pix->copyBubble(static_cast<const PhysicsSprite&>(*room->getChildren().back()));
         }
-        double r = 0, b = 0;
-        if (i % 2 == 0) {
-            r = timeMs(roomFrame);
-            b = timeMs(bareFrame);
-        } else {
-            b = timeMs(bareFrame);
-            r = timeMs(roomFrame);
-        }
+        std::vector<double> r, b, p;
+        timeInTurn(static_cast<size_t>(i), {{roomFrame, &r},
+                                            {bareFrame, &b},
+                                            {[&] {
+                                                 if (!pix) return;
+                                                 pix->step(kDt);
+                                                 if (draw) pix->draw();
+                                             },
+                                             pix ? &p : nullptr}});
         if (i < kWarmupFrames) continue;
-        t.roomMs.push_back(r);
-        t.baselineMs.push_back(b);
+        t.roomMs.push_back(r[0]);
+        t.baselineMs.push_back(b[0]);
+        if (pix) t.pixmanMs.push_back(p[0]);
         if (draw && (i - kWarmupFrames) % block == block - 1) {
             bare.drawRoomState(room);
             t.worstShare =
                 std::max(t.worstShare,
                          comparePixels(renderer.offscreenSurface(), bare.pixels(), kChannelTolerance).share);
+            if (pix) {
+                pix->drawRoomState(room);
+                const PixelDifference d =
+                    comparePixelsNear(renderer.offscreenSurface(), pix->pixels(), kChannelTolerance);
+                if (d.share >= t.worstPixman.share) t.worstPixman = d;
+            }
         }
     }
     return t;
@@ -451,10 +467,15 @@ int main() {
         return 1;
     }
 
-    BareBath bare(root + "/images-ipad", room, *GlobalManager::sharedInstance()->getWorld());
+    BareBath bare(root + "/images-ipad", room, *GlobalManager::sharedInstance()->getWorld(), false);
     std::mt19937 random(12345);
-    const Timing step = timeFrames(room, bare, *renderer, false, kStepFrames, kStepBlock, random);
-    const Timing drawn = timeFrames(room, bare, *renderer, true, kFrames, kBlock, random);
+    const Timing step = timeFrames(room, bare, nullptr, *renderer, false, kStepFrames, kStepBlock, random);
+    // The pixman twin starts from the room's world as it is now.
+    std::unique_ptr<BareBath> pix;
+    if (kPixmanBaseline)
+        pix = std::make_unique<BareBath>(root + "/images-ipad", room,
+                                         *GlobalManager::sharedInstance()->getWorld(), true);
+    const Timing drawn = timeFrames(room, bare, pix.get(), *renderer, true, kFrames, kBlock, random);
     if (letterBubblesAtTheTop(room) != 4 || backgroundBubbleCount(room) < kBackgroundBubbles - 2 ||
         bare.risingCount() < kBackgroundBubbles - 2) {
         std::printf("scene03_bench: the scene fell apart while measuring\n");
@@ -477,6 +498,11 @@ int main() {
     report("step + drawing (software, 1024x768)", drawn);
     std::printf("  pixels differing by more than %d: at most %.3f %% of the frame (allowed %.3f %%)\n",
                 kChannelTolerance, 100 * drawn.worstShare, 100 * kMaxDifferingShare);
+    printPixmanRatio(
+        drawn.roomMs, drawn.pixmanMs, static_cast<size_t>(kBlock), drawn.worstPixman, kChannelTolerance,
+        kMaxDifferingShare,
+        "the same quads, each one pixman_image_composite32 OVER, the bubbles' scale and turn as a "
+        "transform with the nearest filter; its Box2D copy stepped as the SDL baseline's");
     const bool samePixels = drawn.worstShare <= kMaxDifferingShare;
     if (!samePixels) std::printf("scene03_bench: the room and the baseline drew different pictures\n");
 

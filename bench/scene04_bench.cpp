@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchContent.h"
+#include "BenchPixman.h"
 #include "BenchStats.h"
 #include "BenchText.h"
 #include "PixelCompare.h"
@@ -125,17 +126,19 @@ struct Sweep {
 /// The reveal drawn by hand: its own clocks, textures and particles, the same pictures.
 class HandWrittenReveal {
 public:
-    explicit HandWrittenReveal(const std::string& root) : root_(root) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    }
+    /// Draws with SDL's software renderer, or with `pixman` composited by pixman.
+    HandWrittenReveal(const std::string& root, bool pixman)
+        : root_(root),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          target_(renderer_, pixman, kWidth, kHeight) {}
     ~HandWrittenReveal() {
         for (auto& [path, texture] : textures_) SDL_DestroyTexture(texture);
         if (text_) SDL_DestroyTexture(text_);
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
     }
-    SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* surface() const { return target_.pixman() ? target_.frame() : surface_; }
 
     /// Takes up the reveal of `animal`: `sinceBang` s after the bang, the stage lights `sinceBuild`
     /// s after the room was built, with the burst's particles as they are now.
@@ -150,7 +153,7 @@ public:
         if (text_) SDL_DestroyTexture(text_);
         text_ = nullptr;
         if (SDL_Surface* s = rimmedText(kNames[animal - 1], 110)) {
-            text_ = SDL_CreateTextureFromSurface(renderer_, s);
+            text_ = target_.texture(s);
             SDL_SetTextureBlendMode(text_, SDL_BLENDMODE_BLEND);
             textWidth_ = s->w;
             textHeight_ = s->h;
@@ -174,14 +177,12 @@ public:
         copy(numbered("scene04/animal%d_%d.png", animal_, danceFrame == 9 ? 1 : danceFrame + 1), {512, 384},
              {0.5f, 0.5f});
         if (const Uint8 flash = fade(255, 0, sinceBang_ / 0.5)) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, 255, 255, 255, flash);
-            SDL_RenderFillRect(renderer_, nullptr);
+            target_.blendFill(255, 255, 255, flash);
         }
         if (text_) {
             const SDL_FRect dst{1004.0f - textWidth_, kHeight - 20.0f - textHeight_,
                                 static_cast<float>(textWidth_), static_cast<float>(textHeight_)};
-            SDL_RenderCopyF(renderer_, text_, nullptr, &dst);
+            target_.copy(text_, nullptr, &dst);
         }
         copy("scene04/curtain5.png", {0, 768}, {0, 1}, 255, SDL_FLIP_HORIZONTAL);
         copy("scene04/curtain5.png", {1024, 768}, {1, 1});
@@ -195,7 +196,7 @@ public:
             copy("common/go_next.png", {1024, 384}, {1, 0.5f}, arrow);
         }
         copy("scene04/btn_quiz.png", {964, 708}, {0.5f, 0.5f});
-        SDL_RenderFlush(renderer_);
+        target_.flush();
     }
 
 private:
@@ -210,7 +211,7 @@ private:
         auto found = textures_.find(path);
         if (found != textures_.end()) return found->second;
         SDL_Surface* pixels = IMG_Load((root_ + "/" + path).c_str());
-        SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+        SDL_Texture* t = target_.texture(pixels);
         if (t && everyPixelOpaque(pixels)) opaque_.insert(t);
         if (pixels) SDL_FreeSurface(pixels);
         if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -233,10 +234,10 @@ private:
             // unblended copy through a mask, far slower than blending it.)
             const bool opaque = alpha == 255 && opaque_.count(t) != 0;
             SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            target_.copy(t, nullptr, &dst);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         } else {
-            SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, flip);
+            target_.copy(t, nullptr, &dst, 0, nullptr, flip);
         }
         SDL_SetTextureAlphaMod(t, 255);
     }
@@ -275,7 +276,7 @@ private:
             const SDL_FRect dst{x - half, y - half, p.size, p.size};
             SDL_SetTextureColorMod(t, byte(p.color.r), byte(p.color.g), byte(p.color.b));
             SDL_SetTextureAlphaMod(t, byte(p.color.a));
-            SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+            target_.copy(t, nullptr, &dst);
         }
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
@@ -284,6 +285,7 @@ private:
     std::string root_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    BaselineTarget target_;
     std::map<std::string, SDL_Texture*> textures_;
     SDL_Texture* text_ = nullptr;
     int textWidth_ = 0, textHeight_ = 0;
@@ -355,7 +357,9 @@ int main() {
         return t;
     };
 
-    HandWrittenReveal hand(root + "/images-ipad");
+    HandWrittenReveal hand(root + "/images-ipad", false), pix(root + "/images-ipad", kPixmanBaseline);
+    std::vector<double> pixMs, roomBesidePix;
+    PixelDifference worstPix{0, 0, 0};
     std::vector<double> roomMs, handMs, ratios;
     double worstShare = 0;
     int compared = 0;
@@ -397,16 +401,14 @@ int main() {
             ++sinceBang;
         }
         hand.start(room()->currentAnimalNumber(), clock(sinceBang), clock(ticks), *burst, sweep);
+        pix.start(room()->currentAnimalNumber(), clock(sinceBang), clock(ticks), *burst, sweep);
         for (int frame = 0; frame < kFramesPerReveal; ++frame) {
             fewestParticles = std::min(fewestParticles, static_cast<size_t>(burst->particleCount()));
-            double r = 0, h = 0;
-            if (frame % 2 == 0) {
-                r = timeMs([&] { tick(true); });
-                h = timeMs([&] { hand.frame(kDt); });
-            } else {
-                h = timeMs([&] { hand.frame(kDt); });
-                r = timeMs([&] { tick(true); });
-            }
+            std::vector<double> rs, hs;
+            timeInTurn(static_cast<size_t>(frame), {{[&] { tick(true); }, &rs},
+                                                    {[&] { hand.frame(kDt); }, &hs},
+                                                    {ifPixman([&] { pix.frame(kDt); }), &pixMs}});
+            const double r = rs[0], h = hs[0];
             roomMs.push_back(r);
             handMs.push_back(h);
             ratios.push_back(r / h);
@@ -415,6 +417,9 @@ int main() {
                     worstShare,
                     comparePixels(renderer->offscreenSurface(), hand.surface(), kPixelTolerance).share);
                 ++compared;
+                const PixelDifference d =
+                    comparePixelsNear(renderer->offscreenSurface(), pix.surface(), kPixelTolerance);
+                if (kPixmanBaseline && d.share >= worstPix.share) worstPix = d;
             }
         }
         if (worstShare > kDifferingShareLimit) {
@@ -470,6 +475,12 @@ int main() {
         "  room step alone (no drawing) median %.3f ms  mean %.3f ms = %.2f %% of the 16.7 ms budget "
         "(goal < 2 %%: %s)\n",
         step.median, step.mean, share, share < 2 ? "met" : "missed");
+    printPixmanRatio(
+        roomMs, pixMs, kFramesPerReveal, worstPix, kPixelTolerance, kDifferingShareLimit,
+        "the same pictures, text and particles, each one pixman_image_composite32 (SRC for opaque "
+        "pictures, else OVER), opacity as a solid mask, the flash a blended box fill, the flipped "
+        "curtain a transform, each particle's tint one component-alpha SRC pass into a scratch "
+        "picture, then OVER scaled to its size");
 
     director.setRenderer(nullptr);
     director.reset();

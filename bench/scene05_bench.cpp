@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchContent.h"
+#include "BenchPixman.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
@@ -119,9 +120,11 @@ void writePictures(const fs::path& dir) {
 /// clocks; nothing is kept that the pictures do not need.
 class HandWrittenField {
 public:
-    explicit HandWrittenField(const fs::path& dir) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    /// Draws with SDL's software renderer, or with `pixman` composited by pixman.
+    HandWrittenField(const fs::path& dir, bool pixman)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          target_(renderer_, pixman, kWidth, kHeight) {
         background_ = load(dir / "scene05/bg.png", SDL_BLENDMODE_NONE);  // opaque: no blending needed
         field_ = load(dir / "scene05/field.png", SDL_BLENDMODE_BLEND);
         stalk_ = load(dir / "scene05/flower_level3_stalk.png", SDL_BLENDMODE_BLEND);
@@ -144,7 +147,7 @@ public:
     bool ready() const {
         return renderer_ && std::all_of(textures_.begin(), textures_.end(), [](auto* t) { return t; });
     }
-    SDL_Surface* pixels() const { return surface_; }
+    SDL_Surface* pixels() const { return target_.pixman() ? target_.frame() : surface_; }
 
     /// Gives the stalk at `place` the flower of `colour` (1 to 8).
     void plant(size_t place, int colour) {
@@ -165,9 +168,8 @@ public:
     }
     /// Draws the frame in the room's order: background, field, button, dial, stalks with flowers.
     void draw() {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, background_, nullptr, nullptr);
+        target_.clear(0, 0, 0, 255);
+        target_.copy(background_, nullptr, nullptr);
         copy(field_, {kWidth / 2.0f, 320 / 2.0f}, kWidth, 320, 0);
         copy(button_, {60, 708}, kButtonSize, kButtonSize, 0);
         copy(dial_, kDialPoint, kDialSize, kDialSize, 240);
@@ -180,7 +182,7 @@ public:
             for (double elapsed : f.turns) angle += kSpinDegrees * std::min(elapsed / kSpinSeconds, 1.0);
             copy(f.picture, base + Vec2(0, kStalkHeight), kFlowerSize, kFlowerSize, std::fmod(angle, 360.0));
         }
-        SDL_RenderFlush(renderer_);
+        target_.flush();
     }
 
 private:
@@ -191,7 +193,7 @@ private:
     };
     SDL_Texture* load(const fs::path& file, SDL_BlendMode mode) {
         SDL_Surface* s = IMG_Load(file.string().c_str());
-        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+        SDL_Texture* t = target_.texture(s);
         if (s) SDL_FreeSurface(s);
         if (t) SDL_SetTextureBlendMode(t, mode);
         textures_.push_back(t);
@@ -200,11 +202,12 @@ private:
     /// Copies a picture centred on a design point, turned clockwise by `degrees`.
     void copy(SDL_Texture* t, Vec2 centre, float width, float height, double degrees) {
         const SDL_FRect dst{centre.x - width / 2, kHeight - centre.y - height / 2, width, height};
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+        target_.copy(t, nullptr, &dst, degrees);
     }
 
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    BaselineTarget target_;
     std::vector<SDL_Texture*> textures_;
     SDL_Texture *background_ = nullptr, *field_ = nullptr, *stalk_ = nullptr, *button_ = nullptr;
     SDL_Texture *dial_ = nullptr, *cover_ = nullptr;
@@ -218,11 +221,13 @@ struct Session {
     Director& director = Director::instance();
     Scene05* room = nullptr;
     HandWrittenField* baseline = nullptr;
+    HandWrittenField* pix = nullptr;  // the same drawn by pixman
 
-    /// One untimed frame of both.
+    /// One untimed frame of all.
     void frame() {
         director.tick(kDt, false);
         baseline->step(kDt);
+        pix->step(kDt);
     }
     void wait(double seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) frame();
@@ -257,7 +262,7 @@ struct Session {
     /// Taps the flower at `place`; the baseline's flower starts turning with it when `spins`.
     void tapFlower(size_t place, bool spins) {
         tap(kStalkPlaces[place] + Vec2(0, kStalkHeight), [&] {
-            if (spins) baseline->spin(place);
+            if (spins) baseline->spin(place), pix->spin(place);
         });
     }
     size_t placeOf(int colour) const {
@@ -285,7 +290,7 @@ int main() {
     Scene05* room = nullptr;
     std::unique_ptr<SdlRenderer> renderer =
         startBenchRoom(root.string(), "Scene05", 5, kWidth, kHeight, &room);
-    HandWrittenField baseline(root / "images-ipad");
+    HandWrittenField baseline(root / "images-ipad", false), pix(root / "images-ipad", kPixmanBaseline);
     if (!renderer || !room || !baseline.ready()) {
         std::printf(
             "scene05_bench: no software renderer or pictures, or the Colorful Garden room is not built\n");
@@ -293,6 +298,7 @@ int main() {
     }
     Session play;
     play.baseline = &baseline;
+    play.pix = &pix;
     play.room = room;
     Director& director = play.director;
 
@@ -305,7 +311,12 @@ int main() {
         std::printf("scene05_bench: the flower field did not come up\n");
         return 1;
     }
-    for (size_t i = 0; i < 8; ++i) baseline.plant(i, play.stalks()[i]->getTag());
+    for (size_t i = 0; i < 8; ++i) {
+        baseline.plant(i, play.stalks()[i]->getTag());
+        pix.plant(i, play.stalks()[i]->getTag());
+    }
+    std::vector<double> roomBesidePix, pixFrames;
+    PixelDifference worstPix{0, 0, 0};
 
     std::vector<double> roomStep, roomDraw, handStep, handDraw, runRatios;
     double worstMean = 0, worstFar = 0;
@@ -342,13 +353,9 @@ int main() {
                 hs = timeMs([&] { baseline.step(kDt); });
                 hd = timeMs([&] { baseline.draw(); });
             };
-            if (i % 2 == 0) {
-                engineFrame();
-                handFrame();
-            } else {
-                handFrame();
-                engineFrame();
-            }
+            timeInTurn(static_cast<size_t>(i), {{engineFrame, nullptr},
+                                                {handFrame, nullptr},
+                                                {ifPixman([&] { pix.step(kDt), pix.draw(); }), &pixFrames}});
             roomStep.push_back(es);
             roomDraw.push_back(ed);
             handStep.push_back(hs);
@@ -362,6 +369,9 @@ int main() {
         }
         const PixelDifference difference = comparePixels(renderer->offscreenSurface(), baseline.pixels(), 24);
         const double meanDiff = difference.mean, farShare = difference.share;
+        const PixelDifference p = comparePixelsNear(renderer->offscreenSurface(), pix.pixels(), 24);
+        if (kPixmanBaseline && p.share > worstPix.share) worstPix = p;
+        roomBesidePix.insert(roomBesidePix.end(), engineFrames.begin(), engineFrames.end());
         worstMean = std::max(worstMean, meanDiff);
         worstFar = std::max(worstFar, farShare);
         // The engine places a turned picture from its turned corners, the baseline from its centre:
@@ -415,6 +425,10 @@ int main() {
     std::printf(
         "  same pixels: mean channel difference at most %.3f, at most %.4f %% of pixels off by > 24\n",
         worstMean, 100 * worstFar);
+    printPixmanRatio(
+        roomBesidePix, pixFrames, kFramesPerRun, worstPix, 24, kMaxShareOff,
+        "the same pictures, each one pixman_image_composite32 (SRC for the background, else OVER), "
+        "the flowers' turns as a transform with the nearest filter");
 
     director.setRenderer(nullptr);
     director.reset();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchContent.h"
+#include "BenchPixman.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "BenchText.h"
@@ -110,9 +111,12 @@ void writePicture(const std::string& root, const Picture& picture) {
 /// frame as a list of copies in drawing order, animated from the show's clock.
 class BandBaseline {
 public:
-    explicit BandBaseline(const std::string& root) : root_(root) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    /// Draws with SDL's software renderer, or with `pixman` composited by pixman.
+    BandBaseline(const std::string& root, bool pixman)
+        : root_(root),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          target_(renderer_, pixman, kWidth, kHeight) {
         for (const Picture& p : bandPictures()) load(p.path);
         makeLabel("violin", 50);
     }
@@ -122,7 +126,7 @@ public:
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
     }
-    SDL_Surface* pixels() const { return surface_; }
+    SDL_Surface* pixels() const { return target_.pixman() ? target_.frame() : surface_; }
 
     /// Draws the frame `showFrame` frames into the tune (its first frame is 1).
     void frame(int showFrame) {
@@ -132,8 +136,7 @@ public:
         const int lightTick = static_cast<int>(std::floor(lights / 0.2 + 1e-3));
         const char* faceNow = tick % 2 == 0 ? "scene06/toy_face_on.png" : "scene06/toy_face_up.png";
 
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        target_.clear(0, 0, 0, 255);
         copy("scene06/bg.png", 512, 384, 0.5f, 0.5f);
         copy("scene06/light_shadow.png", 512, 768, 0.5f, 1);
         copy(tick % 2 == 0 ? "scene06/deco_1.png" : "scene06/deco_2.png", 512, 346, 0.5f, 0);
@@ -174,7 +177,7 @@ public:
         copy("common/back_to_home.png", 60, 708, 0.5f, 0.5f);
         copy("scene06/step_rotate.png", 964, 708, 0.5f, 0.5f);
         copy("scene06/step_cover.png", 964, 708, 0.5f, 0.5f);
-        SDL_RenderFlush(renderer_);
+        target_.flush();
     }
 
 private:
@@ -185,7 +188,7 @@ private:
 
     void load(const std::string& path) {
         SDL_Surface* s = IMG_Load((root_ + "/images-ipad/" + path).c_str());
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_Texture* t = target_.texture(s);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         textures_[path] = t;
         sizes_[path] = {s->w, s->h};
@@ -195,7 +198,7 @@ private:
     void makeLabel(const char* text, int size) {
         SDL_Surface* canvas = rimmedText(text, size);
         if (!canvas) return;
-        label_ = SDL_CreateTextureFromSurface(renderer_, canvas);
+        label_ = target_.texture(canvas);
         SDL_SetTextureBlendMode(label_, SDL_BLENDMODE_BLEND);
         labelWidth_ = canvas->w;
         labelHeight_ = canvas->h;
@@ -218,13 +221,13 @@ private:
         if (x - ax * fw >= kWidth || x + (1 - ax) * fw <= 0) return;
         const SDL_FRect dst{x - ax * fw, kHeight - (y - ay * fh + fh), fw, fh};
         SDL_SetTextureAlphaMod(texture, alpha);
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        target_.copy(texture, nullptr, &dst);
     }
     /// A toy whose feet are at (x, y): neck `neck` points high, belt, legs and face behind it.
     void figure(const std::string& body, int pieces, float x, float y, float neck, const char* face) {
         const std::string k = "scene06/toy_" + std::to_string(pieces);
         const SDL_FRect neckRect{x - 15, kHeight - y, 30, neck};
-        SDL_RenderCopyF(renderer_, textures_[k + "_expand.png"], nullptr, &neckRect);
+        target_.copy(textures_[k + "_expand.png"], nullptr, &neckRect);
         copy(k + "_top.png", x, y, 0.5f, 0.5f);
         copy(k + "_lower.png", x, y - neck, 0.5f, 1);
         if (face) copy(face, x, y + 172, 0.5f, 0);
@@ -234,6 +237,7 @@ private:
     std::string root_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    BaselineTarget target_;
     std::map<std::string, SDL_Texture*> textures_;
     std::map<std::string, std::pair<int, int>> sizes_;
     SDL_Texture* label_ = nullptr;
@@ -278,22 +282,17 @@ int main() {
         return 1;
     }
 
-    BandBaseline baseline(root);
-    std::vector<double> roomMs, baselineMs, stepMs;
+    BandBaseline baseline(root, false), pix(root, kPixmanBaseline);
+    std::vector<double> roomMs, baselineMs, stepMs, pixMs;
+    PixelDifference worstPix{0, 0, 0};
     long worstDiffering = 0;
     int worstLargest = 0, checks = 0;
     for (int i = 0; i < kFrames; ++i) {
         ++showFrame;
         const int frame = showFrame;
-        auto roomFrame = [&] { director.tick(kDt, true); };
-        auto baselineFrame = [&] { baseline.frame(frame); };
-        if (i % 2 == 0) {
-            roomMs.push_back(timeMs(roomFrame));
-            baselineMs.push_back(timeMs(baselineFrame));
-        } else {
-            baselineMs.push_back(timeMs(baselineFrame));
-            roomMs.push_back(timeMs(roomFrame));
-        }
+        timeInTurn(static_cast<size_t>(i), {{[&] { director.tick(kDt, true); }, &roomMs},
+                                            {[&] { baseline.frame(frame); }, &baselineMs},
+                                            {ifPixman([&] { pix.frame(frame); }), &pixMs}});
         // Now and then, both frames side by side.
         if (i % 97 == 0) {
             const PixelDifference difference =
@@ -303,6 +302,8 @@ int main() {
             worstDiffering = std::max(worstDiffering, differing);
             worstLargest = std::max(worstLargest, largest);
             ++checks;
+            const PixelDifference d = comparePixelsNear(renderer->offscreenSurface(), pix.pixels(), 24);
+            if (kPixmanBaseline && d.share > worstPix.share) worstPix = d;
         }
     }
     // The room's own work without the drawing, for the share of the frame budget it takes.
@@ -339,6 +340,9 @@ int main() {
     std::printf(
         "  same pixels: %s (%d checks, at most %ld pixels differ by more than 24, largest difference %d)\n",
         samePixels ? "yes" : "NO", checks, worstDiffering, worstLargest);
+    printPixmanRatio(roomMs, pixMs, 97, worstPix, 24, 0.002,
+                     "the same copies, each one pixman_image_composite32 OVER, opacity as a solid mask, the "
+                     "stretched necks as a scaling transform");
 
     director.setRenderer(nullptr);
     director.reset();

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "BenchContent.h"
+#include "BenchPixman.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
@@ -160,7 +162,10 @@ struct Quad {
 /// moving parts (leaves, particles) are left to the baseline's own state.
 class Baseline {
 public:
-    Baseline(SDL_Renderer* renderer, const std::string& root) : renderer_(renderer), root_(root) {}
+    /// Draws with `renderer` (the room's own), or with `pixman` composited by pixman into a frame
+    /// of its own.
+    Baseline(SDL_Renderer* renderer, const std::string& root, bool pixman)
+        : target_(renderer, pixman, kWidth, kHeight), root_(root) {}
     ~Baseline() {
         for (auto& [file, texture] : textures_) SDL_DestroyTexture(texture);
     }
@@ -182,7 +187,7 @@ public:
         auto [it, fresh] = textures_.try_emplace(file, nullptr);
         if (fresh) {
             SDL_Surface* pixels = IMG_Load((root_ + "/images-ipad/" + file).c_str());
-            it->second = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+            it->second = target_.texture(pixels);
             if (it->second && everyPixelOpaque(pixels)) opaque_.insert(it->second);
             SDL_FreeSurface(pixels);
             SDL_SetTextureBlendMode(it->second, SDL_BLENDMODE_BLEND);
@@ -215,17 +220,17 @@ public:
             // An opaque picture copied unblended: the same pixels, a row copy.
             const bool opaque = q.colour.a == 255 && opaque_.count(q.texture) != 0;
             SDL_SetTextureBlendMode(q.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopyF(renderer_, q.texture, nullptr, &q.rect);
+            target_.copy(q.texture, nullptr, &q.rect);
             SDL_SetTextureBlendMode(q.texture, SDL_BLENDMODE_BLEND);
         } else {
-            SDL_RenderCopyExF(renderer_, q.texture, nullptr, &q.rect, q.angle, nullptr, SDL_FLIP_NONE);
+            target_.copy(q.texture, nullptr, &q.rect, q.angle);
         }
     }
     void drawScenery() {
-        SDL_SetRenderDrawColor(renderer_, skyColour_.r, skyColour_.g, skyColour_.b, 255);
-        SDL_RenderClear(renderer_);
+        target_.clear(skyColour_.r, skyColour_.g, skyColour_.b, 255);
         for (const Quad& q : scenery_) drawQuad(q);
     }
+    BaselineTarget& target() { return target_; }
 
 private:
     void gather(const Ptr<Node>& node) {
@@ -238,7 +243,7 @@ private:
             if (child->getZOrder() >= 0) gather(child);
     }
 
-    SDL_Renderer* renderer_;
+    BaselineTarget target_;
     std::string root_;
     std::map<std::string, SDL_Texture*> textures_;
     std::vector<Quad> scenery_;
@@ -297,7 +302,7 @@ public:
             ++i;
         }
     }
-    void draw(SDL_Renderer* renderer) {
+    void draw(BaselineTarget& target) {
         auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
         // One modulated copy per flake: in software that beats two triangles each.
         for (const Flake& f : flakes_) {
@@ -306,7 +311,7 @@ public:
             const SDL_FRect dst{cx - half, cy - half, 2 * half, 2 * half};
             SDL_SetTextureColorMod(texture_, byte(f.r), byte(f.g), byte(f.b));
             SDL_SetTextureAlphaMod(texture_, byte(f.a));
-            SDL_RenderCopyF(renderer, texture_, nullptr, &dst);
+            target.copy(texture_, nullptr, &dst);
         }
     }
     size_t size() const { return flakes_.size(); }
@@ -345,14 +350,13 @@ public:
             body->ApplyTorque(10 * unit_(random_), true);
         }
     }
-    void draw(SDL_Renderer* renderer) {
+    void draw(BaselineTarget& target) {
         for (const Leaf& leaf : bodies_) {
             const b2Vec2 p = leaf.body->GetPosition();
             const SDL_FRect rect{p.x * kPtm - leaf.w / 2, kHeight - p.y * kPtm - leaf.h / 2, leaf.w, leaf.h};
             SDL_SetTextureColorMod(leaf.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(leaf.texture, 255);
-            SDL_RenderCopyExF(renderer, leaf.texture, nullptr, &rect,
-                              -leaf.body->GetAngle() * 180 / std::numbers::pi, nullptr, SDL_FLIP_NONE);
+            target.copy(leaf.texture, nullptr, &rect, -leaf.body->GetAngle() * 180 / std::numbers::pi);
         }
     }
 
@@ -394,28 +398,31 @@ double differingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 struct Timing {
     Stats room, baseline;
     double roomP10 = 0, roomP90 = 0, baseP10 = 0, baseP90 = 0;
+    std::vector<double> roomMs, pixmanMs;
 };
 
-/// Alternates room frames and baseline frames, each going first in turn.
-template <class RoomFrame, class BaselineFrame>
-Timing timeAlternating(RoomFrame roomFrame, BaselineFrame baselineFrame) {
-    std::vector<double> roomMs, baseMs;
+/// Room frames, baseline frames and (when given) pixman frames in turn, the first to go moving
+/// on by one each frame.
+Timing timeAlternating(const std::function<void()>& roomFrame, const std::function<void()>& baselineFrame,
+                       const std::function<void()>& pixmanFrame = nullptr) {
+    std::vector<double> roomMs, baseMs, pixMs;
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
-        double r, b;
-        if (i % 2 == 0) {
-            r = timeMs(roomFrame);
-            b = timeMs(baselineFrame);
-        } else {
-            b = timeMs(baselineFrame);
-            r = timeMs(roomFrame);
-        }
+        std::vector<double> r, b, p;
+        timeInTurn(static_cast<size_t>(i), {{roomFrame, &r}, {baselineFrame, &b}, {pixmanFrame, &p}});
         if (i >= kWarmupFrames) {
-            roomMs.push_back(r);
-            baseMs.push_back(b);
+            roomMs.push_back(r[0]);
+            baseMs.push_back(b[0]);
+            if (pixmanFrame) pixMs.push_back(p[0]);
         }
     }
-    return {summarise(roomMs),       summarise(baseMs),       percentile(roomMs, 0.1),
-            percentile(roomMs, 0.9), percentile(baseMs, 0.1), percentile(baseMs, 0.9)};
+    return {summarise(roomMs),
+            summarise(baseMs),
+            percentile(roomMs, 0.1),
+            percentile(roomMs, 0.9),
+            percentile(baseMs, 0.1),
+            percentile(baseMs, 0.9),
+            roomMs,
+            pixMs};
 }
 
 void reportLine(const char* what, const Timing& t) {
@@ -479,13 +486,13 @@ int main() {
         return 1;
     }
     {
-        Baseline baseline(sdl, root);
+        Baseline baseline(sdl, root, false);
         baseline.gatherScenery(room());
         tick(true);
         const std::vector<uint8_t> roomPixels = framePixels(*renderer);
         RawLeaves same(roomLeaves(), baseline);
         baseline.drawScenery();
-        same.draw(sdl);
+        same.draw(baseline.target());
         const double share = differingShare(roomPixels, framePixels(*renderer));
         std::printf("scene07_bench: fall frame, room against baseline: %.3f %% of pixels differ\n",
                     100 * share);
@@ -500,6 +507,19 @@ int main() {
                 tick(false);
             },
             [&] { raw.step(kDt); });
+        // The pixman twin starts from the room's leaves as they are now, and must draw its frame.
+        Baseline pixBaseline(sdl, root, true);
+        pixBaseline.gatherScenery(room());
+        RawLeaves pixLeaves(roomLeaves(), pixBaseline);
+        tick(true);
+        PixelDifference pixMatch;
+        if (kPixmanBaseline) {
+            pixLeaves.step(kDt);
+            pixBaseline.drawScenery();
+            pixLeaves.draw(pixBaseline.target());
+            pixMatch = comparePixelsNear(renderer->offscreenSurface(), pixBaseline.target().frame(),
+                                         kChannelTolerance);
+        }
         const Timing drawn = timeAlternating(
             [] {
                 liftLowLeaves();
@@ -508,8 +528,13 @@ int main() {
             [&] {
                 raw.step(kDt);
                 baseline.drawScenery();
-                raw.draw(sdl);
-            });
+                raw.draw(baseline.target());
+            },
+            ifPixman([&] {
+                pixLeaves.step(kDt);
+                pixBaseline.drawScenery();
+                pixLeaves.draw(pixBaseline.target());
+            }));
         if (roomLeaves().size() != kLeaves) {
             std::printf("scene07_bench: the leaves fell apart while measuring\n");
             return 1;
@@ -518,6 +543,11 @@ int main() {
             "scene07_bench: fall, 15 leaves falling and pushed", step, drawn,
             "raw Box2D world of the same 15 sensor bodies stepped and pushed, scenery and leaves drawn with "
             "SDL_RenderCopyEx");
+        printPixmanRatio(
+            drawn.roomMs, drawn.pixmanMs, 50, pixMatch, kChannelTolerance, kDifferingShareLimit,
+            "the same Box2D copy, scenery and leaves each one pixman_image_composite32 (SRC for opaque "
+            "pictures, else OVER), tints as a component-alpha pass, turns as a transform; drawn "
+            "frame compared once, before timing");
     }
 
     // Winter: straight on from fall, settled after Santa's arrival, both emitters full.
@@ -536,15 +566,15 @@ int main() {
         return 1;
     }
     {
-        Baseline baseline(sdl, root);
+        Baseline baseline(sdl, root, false);
         baseline.gatherScenery(room());
         tick(true);
         const std::vector<uint8_t> roomPixels = framePixels(*renderer);
         RawSnow first(snow[0], baseline.texture("scene07/4_snow1.png"));
         RawSnow second(snow[1], baseline.texture("scene07/4_snow2.png"));
         baseline.drawScenery();
-        first.draw(sdl);
-        second.draw(sdl);
+        first.draw(baseline.target());
+        second.draw(baseline.target());
         const double share = differingShare(roomPixels, framePixels(*renderer));
         std::printf("scene07_bench: winter frame, room against baseline: %.3f %% of pixels differ\n",
                     100 * share);
@@ -557,14 +587,35 @@ int main() {
                                                 first.step(kDt);
                                                 second.step(kDt);
                                             });
+        // The pixman twin starts from the room's snow as it is now, and must draw its frame.
+        Baseline pixBaseline(sdl, root, true);
+        pixBaseline.gatherScenery(room());
+        tick(true);
+        RawSnow pixFirst(snow[0], pixBaseline.texture("scene07/4_snow1.png"));
+        RawSnow pixSecond(snow[1], pixBaseline.texture("scene07/4_snow2.png"));
+        PixelDifference pixMatch;
+        if (kPixmanBaseline) {
+            pixBaseline.drawScenery();
+            pixFirst.draw(pixBaseline.target());
+            pixSecond.draw(pixBaseline.target());
+            pixMatch = comparePixelsNear(renderer->offscreenSurface(), pixBaseline.target().frame(),
+                                         kChannelTolerance);
+        }
         const Timing drawn = timeAlternating([] { tick(true); },
                                              [&] {
                                                  first.step(kDt);
                                                  second.step(kDt);
                                                  baseline.drawScenery();
-                                                 first.draw(sdl);
-                                                 second.draw(sdl);
-                                             });
+                                                 first.draw(baseline.target());
+                                                 second.draw(baseline.target());
+                                             },
+                                             ifPixman([&] {
+                                                 pixFirst.step(kDt);
+                                                 pixSecond.step(kDt);
+                                                 pixBaseline.drawScenery();
+                                                 pixFirst.draw(pixBaseline.target());
+                                                 pixSecond.draw(pixBaseline.target());
+                                             }));
         // Flakes die after the frame's emission, so a full emitter is a few short between frames.
         if (full() < 1380 || first.size() + second.size() < 1380) {
             std::printf("scene07_bench: the snow thinned out while measuring (%d, %zu)\n", full(),
@@ -576,6 +627,11 @@ int main() {
         report("scene07_bench: winter, both snow emitters full (1400 particles)", step, drawn,
                "plain particle arrays with the same rules, scenery drawn with SDL_RenderCopyEx and the snow "
                "with one modulated SDL_RenderCopyF per flake");
+        printPixmanRatio(
+            drawn.roomMs, drawn.pixmanMs, 50, pixMatch, kChannelTolerance, kDifferingShareLimit,
+            "the same particle arrays, scenery one pixman_image_composite32 a picture, each flake a "
+            "component-alpha SRC pass for its tint into a scratch picture, then OVER scaled to its "
+            "size with its alpha as a solid mask; drawn frame compared once, before timing");
     }
 
     director().setRenderer(nullptr);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchContent.h"
+#include "BenchPixman.h"
 #include "BenchRoom.h"
 #include "BenchStats.h"
 #include "PixelCompare.h"
@@ -135,12 +136,15 @@ double triangle(double t, double period) {
 /// The same frame drawn by hand: each picture a texture copy at its place, in the room's order.
 class BareBedtime {
 public:
-    BareBedtime(const std::string& root, Vec2 moonCentre) : moon_(moonCentre) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    /// Draws with SDL's software renderer, or with `pixman` composited by pixman.
+    BareBedtime(const std::string& root, Vec2 moonCentre, bool pixman)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          target_(renderer_, pixman, kWidth, kHeight),
+          moon_(moonCentre) {
         for (const Picture& p : kPictures) {
             SDL_Surface* pixels = IMG_Load((fs::path(root) / "images-ipad" / p.path).string().c_str());
-            SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+            SDL_Texture* texture = target_.texture(pixels);
             SDL_FreeSurface(pixels);
             // The sky is opaque and drawn first: a plain copy needs no blending.
             SDL_SetTextureBlendMode(texture, textures_.empty() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -155,13 +159,11 @@ public:
     BareBedtime(const BareBedtime&) = delete;
     BareBedtime& operator=(const BareBedtime&) = delete;
 
-    SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* surface() const { return target_.pixman() ? target_.frame() : surface_; }
 
     /// Draws the frame `song` seconds into the song's animations.
     void frame(double song, const Ambient& ambient) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        target_.clear(0, 0, 0, 255);
         draw(kSky, {512, 384}, {0.5f, 0.5f});
         draw(kHouse, {512, 0}, {0.5f, 0});
         draw(kBackCloud, {0, 768}, {0, 1});
@@ -198,7 +200,7 @@ public:
         draw(kRays, moon_, {0.5f, 0.5f}, 1, 1, std::fmod(36 * song, 360.0));
         draw(kMoonAwake, moon_, {0.5f, 0.5f});
         draw(kBackButton, {60, 708}, {0.5f, 0.5f});
-        SDL_RenderFlush(renderer_);
+        target_.flush();
     }
 
 private:
@@ -237,12 +239,13 @@ private:
         // The anchor's point in the scaled picture, turned around it; design y up, pixels y down.
         const SDL_FRect dst{position.x - anchor.x * w, kHeight - (position.y + (1 - anchor.y) * h), w, h};
         SDL_SetTextureAlphaMod(t.handle, opacity);
-        SDL_RenderCopyExF(renderer_, t.handle, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+        target_.copy(t.handle, nullptr, &dst, degrees);
         SDL_SetTextureAlphaMod(t.handle, 255);
     }
 
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    BaselineTarget target_;
     std::vector<Texture> textures_;
     Vec2 moon_;
 };
@@ -297,38 +300,33 @@ int main() {
         if (i >= kWarmupFrames) stepMs.push_back(ms);
     }
 
-    BareBedtime bare(root, moon->getPosition());
-    std::vector<double> roomMs, bareMs;
+    BareBedtime bare(root, moon->getPosition(), false);
+    BareBedtime pix(root, moon->getPosition(), kPixmanBaseline);
+    std::vector<double> roomMs, bareMs, pixMs;
+    std::vector<double> timesRoom, timesBare, timesPix;
     double worstShare = 0;
+    PixelDifference worstPix{0, 0, 0};
     for (int i = 0; i < kWarmupFrames + kFrames; ++i) {
         const Ambient ambient = readAmbient(room);
         ++songFrames;
-        auto timeRoom = [] {
-            const auto start = std::chrono::steady_clock::now();
-            tick(true);
-            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        };
-        auto timeBare = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            bare.frame(songSeconds(), ambient);
-            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        };
-        double r = 0, b = 0;
-        if (i % 2 == 0) {
-            r = timeRoom();
-            b = timeBare();
-        } else {
-            b = timeBare();
-            r = timeRoom();
-        }
+        timesRoom.clear(), timesBare.clear(), timesPix.clear();
+        timeInTurn(static_cast<size_t>(i),
+                   {{[] { tick(true); }, &timesRoom},
+                    {[&] { bare.frame(songSeconds(), ambient); }, &timesBare},
+                    {ifPixman([&] { pix.frame(songSeconds(), ambient); }), &timesPix}});
         // The room's blinks and twinkle moved on in its frame; compare frames drawn alike.
         if (i % 50 == 0 || i == kWarmupFrames + kFrames - 1) {
             bare.frame(songSeconds(), readAmbient(room));
             const double share =
                 comparePixels(renderer->offscreenSurface(), bare.surface(), kChannelTolerance).share;
             worstShare = std::max(worstShare, share);
+            if (kPixmanBaseline) {
+                pix.frame(songSeconds(), readAmbient(room));
+                const PixelDifference d =
+                    comparePixelsNear(renderer->offscreenSurface(), pix.surface(), kChannelTolerance);
+                worstPix = {std::max(worstPix.share, d.share), std::max(worstPix.largest, d.largest),
+                            std::max(worstPix.mean, d.mean)};
+            }
             if (share > kMaxDifferentShare) {
                 IMG_SavePNG(renderer->offscreenSurface(), "scene08_bench_room.png");
                 IMG_SavePNG(bare.surface(), "scene08_bench_baseline.png");
@@ -340,8 +338,9 @@ int main() {
             }
         }
         if (i < kWarmupFrames) continue;
-        roomMs.push_back(r);
-        bareMs.push_back(b);
+        roomMs.push_back(timesRoom[0]);
+        bareMs.push_back(timesBare[0]);
+        if (kPixmanBaseline) pixMs.push_back(timesPix[0]);
     }
     if (moon->getTag() != Scene08::kSinging) {
         std::printf("scene08_bench: the song stopped while measuring\n");
@@ -368,6 +367,10 @@ int main() {
     std::printf(
         "  baseline: the same frame as 40 SDL texture copies on a software renderer of its own, "
         "positions from closed-form dance, pulse and turn, the sky without blending\n");
+    printPixmanRatio(
+        roomMs, pixMs, 50, worstPix, kChannelTolerance, kMaxDifferentShare,
+        "the same 40 quads, each one pixman_image_composite32 (OVER, SRC for the sky), opacity as a "
+        "solid mask, the glow's scale and the rays' turn as a transform");
 
     director.setRenderer(nullptr);
     director.reset();
