@@ -84,12 +84,7 @@ public:
     /// Fills the whole frame with one colour, unblended.
     void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 #ifdef PLAYROOM_BENCH_PIXMAN
-        if (pixman()) {
-            const pixman_color_t colour = colour16(r, g, b, a);
-            const pixman_box32_t box{0, 0, frame_->w, frame_->h};
-            pixman_image_fill_boxes(PIXMAN_OP_SRC, dst_, &colour, 1, &box);
-            return;
-        }
+        if (pixman()) return fillFrame(PIXMAN_OP_SRC, r, g, b, a);
 #endif
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdl_, r, g, b, a);
@@ -99,12 +94,7 @@ public:
     /// Blends one colour over the whole frame.
     void blendFill(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 #ifdef PLAYROOM_BENCH_PIXMAN
-        if (pixman()) {
-            const pixman_color_t colour = colour16(r, g, b, a);
-            const pixman_box32_t box{0, 0, frame_->w, frame_->h};
-            pixman_image_fill_boxes(PIXMAN_OP_OVER, dst_, &colour, 1, &box);
-            return;
-        }
+        if (pixman()) return fillFrame(PIXMAN_OP_OVER, r, g, b, a);
 #endif
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl_, r, g, b, a);
@@ -141,6 +131,13 @@ private:
     static pixman_color_t colour16(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         auto premul = [a](uint8_t c) { return static_cast<uint16_t>(c * a / 255 * 257); };
         return {premul(r), premul(g), premul(b), static_cast<uint16_t>(a * 257)};
+    }
+
+    /// One colour over the whole frame with `op`.
+    void fillFrame(pixman_op_t op, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const pixman_color_t colour = colour16(r, g, b, a);
+        const pixman_box32_t box{0, 0, frame_->w, frame_->h};
+        pixman_image_fill_boxes(op, dst_, &colour, 1, &box);
     }
 
     static Picture premultiplied(SDL_Surface* pixels) {

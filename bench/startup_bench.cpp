@@ -220,31 +220,6 @@ Pixels captureWindow(const std::string& dump) {
 constexpr int kLevels = 8;                // a channel may differ by this much
 constexpr double kMostUnmatched = 0.001;  // the share of the window's pixels that may match none
 
-/// The share of `a`'s pixels (RGBA32) matching none of the pixels of `b` at or next to their place.
-double unmatchedShare(const SDL_Surface* a, const SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return 1;
-    auto at = [](const SDL_Surface* s, int x, int y) {
-        return static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + x * 4;
-    };
-    long unmatched = 0;
-    for (int y = 0; y < a->h; ++y) {
-        for (int x = 0; x < a->w; ++x) {
-            const uint8_t* p = at(a, x, y);
-            bool matched = false;
-            for (int dy = -1; dy <= 1 && !matched; ++dy) {
-                for (int dx = -1; dx <= 1 && !matched; ++dx) {
-                    if (x + dx < 0 || y + dy < 0 || x + dx >= b->w || y + dy >= b->h) continue;
-                    const uint8_t* q = at(b, x + dx, y + dy);
-                    matched = std::abs(p[0] - q[0]) <= kLevels && std::abs(p[1] - q[1]) <= kLevels &&
-                              std::abs(p[2] - q[2]) <= kLevels;
-                }
-            }
-            unmatched += !matched;
-        }
-    }
-    return static_cast<double>(unmatched) / (static_cast<double>(a->w) * a->h);
-}
-
 }  // namespace
 
 /// The windowed start-up: each renderer against its bare title, in rotating order, once the two
@@ -286,7 +261,7 @@ int windowed(const std::string& program, const std::string& bareTitle, const std
             return 1;
         }
         const Match m{comparePixels(shown[0].get(), shown[1].get(), kLevels),
-                      unmatchedShare(shown[0].get(), shown[1].get())};
+                      comparePixelsNear(shown[0].get(), shown[1].get(), kLevels).share};
         if (m.unmatched > kMostUnmatched) {
             const std::string kept = scratch + "-" + (&p == &pairs[0] ? "software" : "gl");
             SDL_SaveBMP(shown[0].get(), (kept + "-playroom.bmp").c_str());
